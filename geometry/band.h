@@ -6,7 +6,7 @@
 
 #include "mesh.h"
 
-constexpr int kBandSections = 39;      // sections 0 and 38 overlap sections 36 and 1
+constexpr int kBandSections = 39;  // sections 0 and 38 overlap sections 36 and 1
 constexpr int kBandVertices = 4 * kBandSections;
 constexpr int kBandFaces = 288;        // rings 1 ... 36, eight triangles each
 constexpr float kSectionStepDeg = 10;  // travel between neighbouring sections

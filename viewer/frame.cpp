@@ -19,8 +19,8 @@ constexpr double kNearPlane = 5;        // the scene stays within 4.6 of the rin
 constexpr double kFarPlane = 15;        // centre, which is 10 from the eye
 constexpr double kEyeDistance = 10;
 
-constexpr float kMarkerLift = 0.8f;        // sphere radius plus half the band's thickness
-constexpr float kSpinPerTravel = -3;       // degrees of spin per degree of travel
+constexpr float kMarkerLift = 0.8f;   // sphere radius plus half the band's thickness
+constexpr float kSpinPerTravel = -3;  // degrees of spin per degree of travel
 constexpr double kMarkerRadius = 0.75;
 constexpr int kSphereSlices = 20;
 constexpr int kSphereStacks = 10;

@@ -22,4 +22,6 @@ void Reshape(int width, int height) {
   g_aspect = static_cast<float>(static_cast<double>(width) / static_cast<double>(safeHeight));
 }
 
-void Idle() { glutPostRedisplay(); }
+void Idle() {
+  glutPostRedisplay();
+}

@@ -1,0 +1,27 @@
+# Debian packages the scripts need, and the installer they share. Sourced.
+
+# shellcheck disable=SC2034  # the arrays are read by the scripts that source this
+BUILD_PACKAGES=(cmake make g++ freeglut3-dev libglu1-mesa-dev libgl-dev)
+# Mesa's GL drivers, the software renderer llvmpipe among them.
+RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
+# A virtual X server for the tests' windows, and the test framework.
+TEST_PACKAGES=(xvfb xauth libgtest-dev libx11-dev)
+
+# ensure_packages WHY PACKAGE... installs those of PACKAGE... that are missing,
+# saying which and WHY; through sudo when not root.
+ensure_packages() {
+  local why=$1 package
+  shift
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  ((${#missing[@]})) || return 0
+  echo "Installing ${missing[*]} $why." >&2
+  local sudo=()
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"
+}

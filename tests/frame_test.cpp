@@ -1,0 +1,223 @@
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "allocation_count.h"
+#include "gl_window.h"
+#include "mesh.h"
+#include "viewer.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kSize = 300;  // GLUT's default window
+
+// --- Angles ------------------------------------------------------------------
+
+struct AngleCase {
+  int elapsedMs;
+  float a, b;
+  double thetaDeg;
+};
+
+void PrintTo(const AngleCase& c, std::ostream* os) {
+  *os << c.elapsedMs << " ms";
+}
+
+class AnglesTest : public ::testing::TestWithParam<AngleCase> {};
+
+TEST_P(AnglesTest, FollowFromTheElapsedTime) {
+  const AngleCase& c = GetParam();
+  const FrameAngles angles = AnglesAt(c.elapsedMs);
+  EXPECT_EQ(angles.a, c.a);
+  EXPECT_EQ(angles.b, c.b);
+  EXPECT_NEAR(angles.theta, c.thetaDeg * kPi / 180, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeTimes, AnglesTest,
+                         ::testing::Values(AngleCase{0, 0, 0, -45}, AngleCase{750, 90, 45, 0},
+                                           AngleCase{3000, 360, 180, 135},
+                                           AngleCase{6000, 720, 360, 315},
+                                           // A whole cycle later everything is where it started.
+                                           AngleCase{12000, 0, 0, -45},
+                                           AngleCase{12750, 90, 45, 0}));
+
+TEST(AnglesWrapTest, IntClockSignFlipContinuesTheCycle) {
+  // GLUT's int clock goes from INT_MAX to INT_MIN; as unsigned that is 2^31 - 1
+  // to 2^31, which is 11647 to 11648 within the cycle.
+  const FrameAngles before = AnglesAt(INT_MAX), after = AnglesAt(INT_MIN);
+  EXPECT_EQ(before.a, AnglesAt(11647).a);
+  EXPECT_EQ(after.a, AnglesAt(11648).a);
+  EXPECT_NEAR(after.a - before.a, 0.12f, 1e-3f);
+}
+
+// --- Pictures ----------------------------------------------------------------
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTestWindow(kSize, kSize);
+    InitGL();
+  }
+
+  static Picture Draw(int elapsedMs) {
+    DrawFrame(elapsedMs);
+    return ReadBack();
+  }
+
+  static Pixel At(const Picture& picture, const WindowPoint& point) {
+    return picture.At(static_cast<int>(point.x), static_cast<int>(point.y));
+  }
+
+  static bool IsMarker(Pixel pixel) { return pixel == Pixel::kBlue || pixel == Pixel::kRed; }
+
+  // The marker's middle in the picture: the centroid of its blue and red pixels.
+  static WindowPoint MarkerMiddle(const Picture& picture) {
+    double n = 0, sx = 0, sy = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        if (IsMarker(picture.At(x, y))) n += 1, sx += x + 0.5, sy += y + 0.5;
+      }
+    }
+    return {sx / n, sy / n};
+  }
+
+  // The marker shows round, whole and centred where its centre projects.
+  static void ExpectMarkerAt(const Picture& picture, const Vec3& centre, double theta) {
+    const WindowPoint expected = ProjectBandPoint(centre, theta, picture.width, picture.height);
+    const WindowPoint middle = MarkerMiddle(picture);
+    EXPECT_NEAR(middle.x, expected.x, 1.5);
+    // The band may hide a sliver of the marker's top or bottom.
+    EXPECT_NEAR(middle.y, expected.y, picture.height / 80.0);
+    EXPECT_TRUE(IsMarker(At(picture, expected)));
+  }
+};
+
+TEST_F(FrameTest, AtStartTheMarkerShowsBelowTheNearBand) {
+  const double theta = AnglesAt(0).theta;
+  const Picture picture = Draw(0);
+  ExpectMarkerAt(picture, {3, 0, 0.8}, theta);
+  EXPECT_EQ(At(picture, ProjectBandPoint({3, 0, 0.8}, theta, kSize, kSize)), Pixel::kBlue);
+  EXPECT_EQ(At(picture, ProjectBandPoint({3, 0, 0}, theta, kSize, kSize)), Pixel::kBand);
+  EXPECT_EQ(picture.At(5, 5), Pixel::kBackground);
+  EXPECT_GT(picture.Count(Pixel::kBand), 3000);
+  EXPECT_GT(picture.Count(Pixel::kRed), 50);  // the belt
+  EXPECT_EQ(picture.Count(Pixel::kOther), 0);
+}
+
+TEST_F(FrameTest, HalfwayRoundTheMarkerHidesBehindTheFarSide) {
+  const double theta = AnglesAt(3000).theta;
+  const Picture picture = Draw(3000);
+  EXPECT_EQ(At(picture, ProjectBandPoint({-3.8, 0, 0}, theta, kSize, kSize)), Pixel::kBand);
+  EXPECT_LT(picture.Count(Pixel::kBlue), 60);
+}
+
+TEST_F(FrameTest, AfterOneCircuitTheMarkerRidesTheOtherBroadFace) {
+  const double theta = AnglesAt(6000).theta;
+  const Picture picture = Draw(6000);
+  ExpectMarkerAt(picture, {3, 0, -0.8}, theta);
+  EXPECT_FALSE(IsMarker(At(picture, ProjectBandPoint({3, 0, 0.8}, theta, kSize, kSize))));
+}
+
+// Slope in degrees, counter-clockwise, of the line fitted through the middle
+// of the band's pixels in each column.
+double MidlineAngleDeg(const Picture& picture) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (int x = 0; x < picture.width; ++x) {
+    double count = 0, sum = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      if (picture.At(x, y) == Pixel::kBand) count += 1, sum += y;
+    }
+    if (count == 0) continue;
+    const double y = sum / count;
+    n += 1, sx += x, sy += y, sxx += 1.0 * x * x, sxy += x * y;
+  }
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  return std::atan(slope) * 180 / kPi;
+}
+
+TEST_F(FrameTest, WobbleAxisAtTheViewerTurnsTheEdgeOnBandByTenDegrees) {
+  const double theta = AnglesAt(750).theta;
+  const Picture picture = Draw(750);
+  // The twisted ends lean the band's outline, so its midline only roughly
+  // follows the turn; the centre circle below pins it down.
+  const double midline = MidlineAngleDeg(picture);
+  EXPECT_GT(midline, 3);
+  EXPECT_LT(midline, 12);
+  // The ring's centre circle is seen edge-on, as a line turned 10 degrees
+  // counter-clockwise, so every point of it lies inside the thin band.
+  for (int degrees = 0; degrees < 360; degrees += 15) {
+    const double alpha = degrees * kPi / 180;
+    const Vec3 onCircle{3 * std::cos(alpha), 3 * std::sin(alpha), 0};
+    const Pixel pixel = At(picture, ProjectBandPoint(onCircle, theta, kSize, kSize));
+    EXPECT_TRUE(pixel == Pixel::kBand || IsMarker(pixel)) << degrees << " degrees round";
+  }
+}
+
+struct Box {
+  int left = INT_MAX, bottom = INT_MAX, right = INT_MIN, top = INT_MIN;
+  int Width() const { return right - left + 1; }
+  int Height() const { return top - bottom + 1; }
+};
+
+Box BoundsOf(const Picture& picture, Pixel pixel) {
+  Box box;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (picture.At(x, y) != pixel) continue;
+      box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+      box.bottom = std::min(box.bottom, y), box.top = std::max(box.top, y);
+    }
+  }
+  return box;
+}
+
+TEST_F(FrameTest, WideWindowWidensTheViewWithoutStretching) {
+  UseTestWindow(400, 400);
+  const Box square = BoundsOf(Draw(0), Pixel::kBand);
+  UseTestWindow(800, 400);
+  const Picture wide = Draw(0);
+  const Box band = BoundsOf(wide, Pixel::kBand);
+  // Same height, so the same scale: the band keeps its size in pixels.
+  EXPECT_NEAR(band.Width(), square.Width(), 2);
+  EXPECT_NEAR(band.Height(), square.Height(), 2);
+  ExpectMarkerAt(wide, {3, 0, 0.8}, AnglesAt(0).theta);
+}
+
+TEST_F(FrameTest, FirstFrameLooksLikeAnyLaterOneAtTheSameTime) {
+  g_band.faces.clear();
+  g_band.vertices.clear();  // not yet built: the next frame builds it
+  const Picture first = Draw(1234);
+  ASSERT_EQ(g_band.faces.size(), 288u);
+  Draw(4321);
+  EXPECT_TRUE(first == Draw(1234));
+}
+
+TEST_F(FrameTest, FramesRepeatExactlyEveryCycleForAsLongAsTheClockRuns) {
+  for (int t : {0, 750, 3000, 11999}) {
+    const Picture reference = Draw(t);
+    for (int cycles : {1, 7, 1000, 100000, (INT_MAX - t) / 12000}) {
+      EXPECT_TRUE(reference == Draw(t + cycles * 12000)) << t << " ms plus " << cycles << " cycles";
+    }
+  }
+  EXPECT_TRUE(Draw(11648) == Draw(INT_MIN));
+}
+
+TEST_F(FrameTest, LaterFramesAllocateNothing) {
+  Draw(0);  // builds the band if this process has not yet
+  const long before = AllocationCount();
+  for (int t = 0; t < 2000; t += 16) DrawFrame(t);
+  glFinish();
+  EXPECT_EQ(AllocationCount() - before, 0);
+}
+
+TEST_F(FrameTest, DrawingLeavesNoGLError) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  Draw(500);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gl_window.h"
+#include "viewer.h"
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UseTestWindow(64, 64); }
+};
+
+struct ReshapeCase {
+  int width, height;
+  float aspect;
+};
+
+void PrintTo(const ReshapeCase& c, std::ostream* os) {
+  *os << c.width << " x " << c.height;
+}
+
+class ReshapeTest : public ShellTest, public ::testing::WithParamInterface<ReshapeCase> {};
+
+TEST_P(ReshapeTest, SetsTheViewportAndAFiniteAspect) {
+  const ReshapeCase& c = GetParam();
+  Reshape(c.width, c.height);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[0], 0);
+  EXPECT_EQ(viewport[1], 0);
+  EXPECT_EQ(viewport[2], c.width);
+  EXPECT_EQ(viewport[3], c.height);
+  EXPECT_TRUE(std::isfinite(g_aspect));
+  EXPECT_FLOAT_EQ(g_aspect, c.aspect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReshapeTest,
+                         ::testing::Values(ReshapeCase{800, 400, 2.0f}, ReshapeCase{300, 300, 1.0f},
+                                           ReshapeCase{640, 480, 640.0f / 480.0f},
+                                           // A minimised window: height 0 counts as 1.
+                                           ReshapeCase{640, 0, 640.0f}, ReshapeCase{0, 0, 0.0f}));
+
+TEST_F(ShellTest, InitGLEnablesTheLightingStateAndLeavesTheRestAtDefaults) {
+  InitGL();
+  for (GLenum cap : {GL_COLOR_MATERIAL, GL_LIGHTING, GL_LIGHT0, GL_NORMALIZE, GL_DEPTH_TEST}) {
+    EXPECT_TRUE(glIsEnabled(cap)) << "capability 0x" << std::hex << cap;
+  }
+  for (GLenum cap : {GL_CULL_FACE, GL_LIGHT1, GL_BLEND, GL_FOG, GL_TEXTURE_2D}) {
+    EXPECT_FALSE(glIsEnabled(cap)) << "capability 0x" << std::hex << cap;
+  }
+
+  GLint value = 0;
+  glGetIntegerv(GL_COLOR_MATERIAL_FACE, &value);
+  EXPECT_EQ(value, GL_FRONT_AND_BACK);
+  glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &value);
+  EXPECT_EQ(value, GL_AMBIENT_AND_DIFFUSE);
+  glGetIntegerv(GL_DEPTH_FUNC, &value);
+  EXPECT_EQ(value, GL_LESS);
+  glGetIntegerv(GL_SHADE_MODEL, &value);
+  EXPECT_EQ(value, GL_SMOOTH);
+  glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &value);
+  EXPECT_EQ(value, GL_FALSE);
+
+  GLfloat clear[4] = {1, 1, 1, 1};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  for (GLfloat component : clear) EXPECT_EQ(component, 0.0f);
+
+  // Light 0 keeps its default: white, directional, along the eye's -z.
+  GLfloat position[4] = {}, diffuse[4] = {};
+  glGetLightfv(GL_LIGHT0, GL_POSITION, position);
+  glGetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+  EXPECT_EQ(position[2], 1.0f);
+  EXPECT_EQ(position[3], 0.0f);
+  EXPECT_EQ(diffuse[0] + diffuse[1] + diffuse[2], 3.0f);
+}
+
+}  // namespace
