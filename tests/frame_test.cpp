@@ -156,6 +156,28 @@ TEST_F(FrameTest, WobbleAxisAtTheViewerTurnsTheEdgeOnBandByTenDegrees) {
   }
 }
 
+// Angle in degrees, in (-90, 90], of the principal axis of a class's pixels.
+double PrincipalAngleDeg(const Picture& picture, Pixel pixel) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (picture.At(x, y) != pixel) continue;
+      n += 1, sx += x, sy += y, sxx += 1.0 * x * x, syy += 1.0 * y * y, sxy += 1.0 * x * y;
+    }
+  }
+  const double mx = sx / n, my = sy / n;
+  return 0.5 * std::atan2(2 * (sxy / n - mx * my), (sxx / n - mx * mx) - (syy / n - my * my)) *
+         180 / kPi;
+}
+
+TEST_F(FrameTest, SpinTiltsTheBeltBackwardsAsTheMarkerTravels) {
+  // At 250 ms the marker has travelled 15 degrees and spun -45 degrees about
+  // the axis across the band, which points nearly at the viewer: the belt,
+  // level at the start, now runs from lower right to upper left.
+  const Picture picture = Draw(250);
+  EXPECT_NEAR(PrincipalAngleDeg(picture, Pixel::kRed), -45, 15);
+}
+
 struct Box {
   int left = INT_MAX, bottom = INT_MAX, right = INT_MIN, top = INT_MIN;
   int Width() const { return right - left + 1; }
