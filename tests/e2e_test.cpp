@@ -21,9 +21,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A started viewer. It is killed if a test ends before it has exited, since
+// it would otherwise keep running and hold the test's output open.
 struct Child {
   pid_t pid = -1;
   int stderrFd = -1;
+
+  Child() = default;
+  Child(const Child&) = delete;
+  Child(Child&& other) noexcept : pid(other.pid), stderrFd(other.stderrFd) { other.pid = -1; }
+  ~Child() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
 };
 
 // Starts vireloop with `environment`, its stderr on a pipe.
@@ -50,20 +62,20 @@ Child Start(const std::vector<std::string>& args, char* const* environment) {
 }
 
 // Exit status, or -1 if still running after `limit` (it is then killed).
-int WaitFor(const Child& child, std::chrono::milliseconds limit) {
+int WaitFor(Child& child, std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   int status = 0;
   while (Clock::now() < deadline) {
     if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+      child.pid = -1;
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  kill(child.pid, SIGKILL);
-  waitpid(child.pid, &status, 0);
-  return -1;
+  return -1;  // still running; the Child kills it
 }
 
+// Reads to the end: only once the child has exited.
 std::string ReadAll(int fd) {
   std::string text;
   char buffer[512];
@@ -124,9 +136,16 @@ void RequestClose(Display* display, Window window) {
   XFlush(display);
 }
 
+// Other tests' windows come and go on the same server while this one walks
+// the window tree; a window that vanishes mid-query is no failure.
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
 class ViewerProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    XSetErrorHandler(IgnoreXError);
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "these tests need an X server";
   }
@@ -138,7 +157,7 @@ class ViewerProcessTest : public ::testing::Test {
 };
 
 TEST_F(ViewerProcessTest, OpensItsWindowAndExitsCleanlyWhenClosed) {
-  const Child child = Start({}, environ);
+  Child child = Start({}, environ);
   const Window window = WaitForWindow(display, "Vireloop");
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
 
@@ -152,7 +171,7 @@ TEST_F(ViewerProcessTest, OpensItsWindowAndExitsCleanlyWhenClosed) {
 
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it animate
   RequestClose(display, window);
-  EXPECT_EQ(WaitFor(child, std::chrono::seconds(5)), 0);
+  ASSERT_EQ(WaitFor(child, std::chrono::seconds(5)), 0);
   EXPECT_EQ(ReadAll(child.stderrFd), "");
 }
 
@@ -165,9 +184,9 @@ TEST(ViewerWithoutDisplayTest, FailsWithGlutsMessage) {
   for (std::string& entry : kept) environment.push_back(entry.data());
   environment.push_back(nullptr);
 
-  const Child child = Start({}, environment.data());
+  Child child = Start({}, environment.data());
   const int status = WaitFor(child, std::chrono::seconds(5));
-  EXPECT_GT(status, 0);
+  ASSERT_GT(status, 0);
   EXPECT_NE(ReadAll(child.stderrFd).find("failed to open display"), std::string::npos);
 }
 

@@ -235,11 +235,19 @@ TEST_F(FrameTest, LaterFramesAllocateNothing) {
   EXPECT_EQ(AllocationCount() - before, 0);
 }
 
-TEST_F(FrameTest, DrawingLeavesNoGLError) {
+TEST_F(FrameTest, FramesRaiseNoGLErrorAndLeaveTheMatrixStacksFlat) {
   while (glGetError() != GL_NO_ERROR) {
   }
-  Draw(500);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  // More frames than the model-view stack is deep, so a stray push shows.
+  for (int frame = 0; frame < 100; ++frame) {
+    DrawFrame(frame * 40);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << frame;
+  }
+  GLint modelviewDepth = 0, projectionDepth = 0;
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
+  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
+  EXPECT_EQ(modelviewDepth, 1);
+  EXPECT_EQ(projectionDepth, 1);
 }
 
 }  // namespace
