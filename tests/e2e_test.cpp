@@ -1,114 +1,19 @@
-// The real vireloop executable under the X server the tests run on.
+// The real vireloop executable on the X server the tests run on.
 
 #include <gtest/gtest.h>
+
+#include "viewer_process.h"
 // Xlib's macros (None, Bool, ...) would break gtest's headers, so it comes after.
 #include <GL/glx.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <spawn.h>
-#include <sys/wait.h>
+
 #include <unistd.h>
 
-#include <chrono>
-#include <cstring>
-#include <string>
 #include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A started viewer. It is killed if a test ends before it has exited, since
-// it would otherwise keep running and hold the test's output open.
-struct Child {
-  pid_t pid = -1;
-  int stderrFd = -1;
-
-  Child() = default;
-  Child(const Child&) = delete;
-  Child(Child&& other) noexcept : pid(other.pid), stderrFd(other.stderrFd) { other.pid = -1; }
-  ~Child() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
-// Starts vireloop with `environment`, its stderr on a pipe.
-Child Start(const std::vector<std::string>& args, char* const* environment) {
-  std::vector<char*> argv;
-  std::string path = VIRELOOP_EXECUTABLE;
-  argv.push_back(path.data());
-  std::vector<std::string> copies = args;
-  for (std::string& arg : copies) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  int fds[2];
-  EXPECT_EQ(pipe(fds), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  Child child;
-  EXPECT_EQ(posix_spawn(&child.pid, path.c_str(), &actions, nullptr, argv.data(), environment), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  child.stderrFd = fds[0];
-  return child;
-}
-
-// Exit status, or -1 if still running after `limit` (it is then killed).
-int WaitFor(Child& child, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  int status = 0;
-  while (Clock::now() < deadline) {
-    if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
-      child.pid = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return -1;  // still running; the Child kills it
-}
-
-// Reads to the end: only once the child has exited.
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(fd);
-  return text;
-}
-
-Window FindByTitle(Display* display, Window parent, const char* title) {
-  Window root, up, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name) {
-      if (std::strcmp(name, title) == 0) found = children[i];
-      XFree(name);
-    }
-    if (!found) found = FindByTitle(display, children[i], title);
-  }
-  if (children) XFree(children);
-  return found;
-}
-
-Window WaitForWindow(Display* display, const char* title) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (Clock::now() < deadline) {
-    if (Window window = FindByTitle(display, DefaultRootWindow(display), title)) return window;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return 0;
-}
+const Milliseconds kExitLimit(5000);
 
 int GlxAttribute(Display* display, Window window, int attribute) {
   XWindowAttributes attributes;
@@ -123,71 +28,139 @@ int GlxAttribute(Display* display, Window window, int attribute) {
   return value;
 }
 
-// What a window manager sends when the user clicks the close button.
-void RequestClose(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
-
-// Other tests' windows come and go on the same server while this one walks
-// the window tree; a window that vanishes mid-query is no failure.
-int IgnoreXError(Display*, XErrorEvent*) {
-  return 0;
-}
-
+// Each test has an X server of its own, so that tests running side by side
+// never see each other's windows.
 class ViewerProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    XSetErrorHandler(IgnoreXError);
-    display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr) << "these tests need an X server";
-  }
-  void TearDown() override {
-    if (display) XCloseDisplay(display);
+  void SetUp() override { ASSERT_NE(x.get(), nullptr) << "Xvfb did not start"; }
+
+  // Starts the viewer, waits for its window, lets it animate, closes it the
+  // way a window manager does and expects a clean exit.
+  void RunAndClose(const std::vector<std::string>& args) {
+    Child viewer(ViewerCommand(args), EnvironmentWithDisplay(server.name()));
+    const Window window = x.WaitForWindow("Vireloop", viewer);
+    ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
+    std::this_thread::sleep_for(Milliseconds(300));
+    x.RequestClose(window);
+    EXPECT_EQ(viewer.WaitFor(kExitLimit), 0);
   }
 
-  Display* display = nullptr;
+  PrivateXServer server;
+  XConnection x{server.name()};
 };
 
 TEST_F(ViewerProcessTest, OpensItsWindowAndExitsCleanlyWhenClosed) {
-  Child child = Start({}, environ);
-  const Window window = WaitForWindow(display, "Vireloop");
+  Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
+  const Window window = x.WaitForWindow("Vireloop", viewer);
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
 
-  EXPECT_EQ(GlxAttribute(display, window, GLX_RGBA), True);
-  EXPECT_EQ(GlxAttribute(display, window, GLX_DOUBLEBUFFER), True);
-  EXPECT_GT(GlxAttribute(display, window, GLX_DEPTH_SIZE), 0);
+  EXPECT_EQ(GlxAttribute(x.get(), window, GLX_RGBA), True);
+  EXPECT_EQ(GlxAttribute(x.get(), window, GLX_DOUBLEBUFFER), True);
+  EXPECT_GT(GlxAttribute(x.get(), window, GLX_DEPTH_SIZE), 0);
   XWindowAttributes attributes;
-  XGetWindowAttributes(display, window, &attributes);
+  XGetWindowAttributes(x.get(), window, &attributes);
   EXPECT_EQ(attributes.width, 300);  // GLUT's default size
   EXPECT_EQ(attributes.height, 300);
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it animate
-  RequestClose(display, window);
-  ASSERT_EQ(WaitFor(child, std::chrono::seconds(5)), 0);
-  EXPECT_EQ(ReadAll(child.stderrFd), "");
+  std::this_thread::sleep_for(Milliseconds(500));  // let it animate
+  x.RequestClose(window);
+  ASSERT_EQ(viewer.WaitFor(kExitLimit), 0);
+  EXPECT_EQ(viewer.Stderr(), "");
 }
 
-TEST(ViewerWithoutDisplayTest, FailsWithGlutsMessage) {
-  std::vector<std::string> kept;
-  for (char** entry = environ; *entry; ++entry) {
-    if (std::strncmp(*entry, "DISPLAY=", 8) != 0) kept.emplace_back(*entry);
-  }
-  std::vector<char*> environment;
-  for (std::string& entry : kept) environment.push_back(entry.data());
-  environment.push_back(nullptr);
+TEST_F(ViewerProcessTest, IgnoresWordsThatAreNotGlutOptions) {
+  RunAndClose({"hello", "--fast", "-x", "17"});
+}
 
-  Child child = Start({}, environment.data());
-  const int status = WaitFor(child, std::chrono::seconds(5));
-  ASSERT_GT(status, 0);
-  EXPECT_NE(ReadAll(child.stderrFd).find("failed to open display"), std::string::npos);
+TEST_F(ViewerProcessTest, TakesGlutsGeometryOption) {
+  Child viewer(ViewerCommand({"-geometry", "640x200"}), EnvironmentWithDisplay(server.name()));
+  const Window window = x.WaitForWindow("Vireloop", viewer);
+  ASSERT_NE(window, 0u);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(x.get(), window, &attributes);
+  EXPECT_EQ(attributes.width, 640);
+  EXPECT_EQ(attributes.height, 200);
+  x.RequestClose(window);
+  EXPECT_EQ(viewer.WaitFor(kExitLimit), 0);
+}
+
+// A malformed size or position is GLUT's to judge: it may ignore it and run,
+// or refuse it with its own or Xlib's message and status 1. freeglut 3.4 does
+// either, from run to run, for any geometry that lacks a size, even a valid
+// position alone. The viewer never crashes or hangs on one.
+enum class Outcome { kRuns, kRefused, kEither };
+
+struct GeometryCase {
+  std::vector<std::string> args;
+  Outcome outcome;
+};
+
+void PrintTo(const GeometryCase& c, std::ostream* os) {
+  for (const std::string& arg : c.args) *os << arg << ' ';
+}
+
+class MalformedGeometryTest : public ViewerProcessTest,
+                              public ::testing::WithParamInterface<GeometryCase> {};
+
+TEST_P(MalformedGeometryTest, NeverCrashes) {
+  const GeometryCase& c = GetParam();
+  Child viewer(ViewerCommand(c.args), EnvironmentWithDisplay(server.name()));
+  if (const Window window = x.WaitForWindow("Vireloop", viewer, Milliseconds(3000))) {
+    std::this_thread::sleep_for(Milliseconds(300));
+    x.RequestClose(window);
+  }
+  const int status = viewer.WaitFor(kExitLimit);
+  const std::string message = viewer.Stderr();
+  switch (c.outcome) {
+    case Outcome::kRuns:
+      EXPECT_EQ(status, 0) << message;
+      break;
+    case Outcome::kRefused:
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(message.find("freeglut"), std::string::npos) << message;
+      break;
+    case Outcome::kEither:
+      EXPECT_TRUE(status == 0 || status == 1) << "status " << status << ": " << message;
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, MalformedGeometryTest,
+    ::testing::Values(GeometryCase{{"-geometry", "200x100+-5+-"}, Outcome::kRuns},
+                      GeometryCase{{"-geometry", "+20+30"}, Outcome::kEither},
+                      GeometryCase{{"-geometry", "99999999999x-5+-+"}, Outcome::kEither},
+                      GeometryCase{{"-geometry", "garbage"}, Outcome::kEither},
+                      GeometryCase{{"-geometry", "10x"}, Outcome::kEither},
+                      GeometryCase{{"-geometry", "0x0"}, Outcome::kEither},
+                      GeometryCase{{"-geometry"}, Outcome::kRefused}));
+
+TEST(ViewerWithoutDisplayTest, FailsWithGlutsMessage) {
+  Child viewer(ViewerCommand(), EnvironmentWithDisplay(""));
+  ASSERT_GT(viewer.WaitFor(kExitLimit), 0);
+  EXPECT_NE(viewer.Stderr().find("failed to open display"), std::string::npos);
+}
+
+// A display number that no local X server holds: no socket, no lock file.
+std::string UnusedDisplay() {
+  for (int number = 9999; number > 1000; --number) {
+    const std::string n = std::to_string(number);
+    if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 &&
+        access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0) {
+      return ":" + n;
+    }
+  }
+  return "";
+}
+
+TEST(ViewerWithoutDisplayTest, NamingAServerThatDoesNotExistFailsWithGlutsMessage) {
+  const std::string gone = UnusedDisplay();
+  ASSERT_FALSE(gone.empty());
+  Child viewer(ViewerCommand({"-display", gone}), EnvironmentWithDisplay(""));
+  const int status = viewer.WaitFor(kExitLimit);
+  EXPECT_GT(status, 0);
+  EXPECT_LT(status, 128) << "ended by a signal";
+  EXPECT_NE(viewer.Stderr().find("failed to open display '" + gone + "'"), std::string::npos);
 }
 
 }  // namespace

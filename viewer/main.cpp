@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   glutCreateWindow("Vireloop");
   glutDisplayFunc(Display);
   glutReshapeFunc(Reshape);
+  glutWindowStatusFunc(WindowStatus);
   InitGL();
   glutMainLoop();
   return 0;

@@ -25,3 +25,12 @@ void Reshape(int width, int height) {
 void Idle() {
   glutPostRedisplay();
 }
+
+void WindowStatus(int state) {
+  // GLUT reports a window that another client destroyed only as hidden, and
+  // then draws no more while the idle callback spins. Asking the server where
+  // the window is costs one round trip on the rare change to hidden: for a
+  // minimised window it answers, for a destroyed one Xlib reports BadWindow
+  // and ends the process as for any other X error.
+  if (state == GLUT_HIDDEN) glutGet(GLUT_WINDOW_X);
+}

@@ -12,6 +12,9 @@ void InitGL();
 // GLUT callbacks. Sizes in pixels.
 void Reshape(int width, int height);
 void Idle();
+// `state` is GLUT_HIDDEN, GLUT_FULLY_RETAINED, ... Ends the run, through
+// Xlib's error handler, if the window is hidden because it no longer exists.
+void WindowStatus(int state);
 void Display();
 
 // Animation angles, all in degrees but theta, derived from GLUT's elapsed time.

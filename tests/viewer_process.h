@@ -1,0 +1,82 @@
+#pragma once
+
+// The real vireloop executable as a child process, and the X clients and
+// servers the end-to-end tests need around it.
+
+#include <gtest/gtest.h>
+// Xlib's macros (None, Bool, ...) would break gtest's headers, so it comes after.
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using Milliseconds = std::chrono::milliseconds;
+
+// A started program, its stderr on a pipe. It is killed if it has not been
+// waited for, so that no test leaves it running and holding ctest's output.
+class Child {
+ public:
+  // argv[0] is the program's path; `environment` as NAME=value entries.
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child();
+
+  // Exit status, 128 + signal number if a signal ended it, or -1 if it is
+  // still running after `limit`.
+  int WaitFor(Milliseconds limit);
+  bool Running();
+  // Everything it wrote to stderr; only once it has ended.
+  std::string Stderr();
+  // CPU time it has used so far, from /proc.
+  Milliseconds CpuTime() const;
+
+ private:
+  pid_t pid_ = -1;
+  int stderr_ = -1;
+  int status_ = -1;
+};
+
+// The viewer with these arguments, on the X display named by DISPLAY; an
+// empty display removes DISPLAY from its environment.
+std::vector<std::string> ViewerCommand(const std::vector<std::string>& args = {});
+std::vector<std::string> EnvironmentWithDisplay(const std::string& display);
+
+// The test's own connection to `name` (empty: $DISPLAY), closed at the end.
+// X errors about windows that vanish mid-query are ignored.
+class XConnection {
+ public:
+  explicit XConnection(const std::string& name = "");
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
+  ~XConnection();
+
+  Display* get() const { return display_; }
+  // A window titled `title`, or 0 if none appeared within `limit` or `owner`
+  // ended first.
+  Window WaitForWindow(const char* title, Child& owner, Milliseconds limit = Milliseconds(10000));
+  // What a window manager sends when the user clicks the close button.
+  void RequestClose(Window window);
+  void Close();
+
+ private:
+  Display* display_ = nullptr;
+};
+
+// An Xvfb of the test's own, on a free display number.
+class PrivateXServer {
+ public:
+  PrivateXServer();
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+  ~PrivateXServer();
+
+  const std::string& name() const { return name_; }  // ":N", empty if it did not start
+  void Stop();
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
