@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -140,6 +142,29 @@ TEST(ViewerWithoutDisplayTest, FailsWithGlutsMessage) {
   ASSERT_GT(viewer.WaitFor(kExitLimit), 0);
   EXPECT_NE(viewer.Stderr().find("failed to open display"), std::string::npos);
 }
+
+#ifdef VIRELOOP_VALGRIND
+TEST_F(ViewerProcessTest, ClosingTheWindowReleasesTheBand) {
+  // Valgrind lists every block still allocated at exit; none may come from
+  // building the band, whose storage the mesh's destructor releases.
+  const std::string log = testing::TempDir() + "vireloop-valgrind.log";
+  std::vector<std::string> command{VIRELOOP_VALGRIND, "--leak-check=full", "--show-leak-kinds=all",
+                                   "--log-file=" + log};
+  const std::vector<std::string> viewer = ViewerCommand();
+  command.insert(command.end(), viewer.begin(), viewer.end());
+  Child child(command, EnvironmentWithDisplay(server.name()));
+  const Window window = x.WaitForWindow("Vireloop", child, Milliseconds(60000));
+  ASSERT_NE(window, 0u);
+  std::this_thread::sleep_for(Milliseconds(1000));  // a few frames under valgrind
+  x.RequestClose(window);
+  ASSERT_EQ(child.WaitFor(Milliseconds(60000)), 0) << child.Stderr();
+
+  std::ifstream file(log);
+  const std::string report((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_NE(report.find("HEAP SUMMARY"), std::string::npos) << "no report in " << log;
+  EXPECT_EQ(report.find("BuildBand"), std::string::npos) << report;
+}
+#endif
 
 // A display number that no local X server holds: no socket, no lock file.
 std::string UnusedDisplay() {

@@ -166,7 +166,7 @@ PrivateXServer::PrivateXServer() {
   std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
                                 "-screen",   "0",          "640x480x24",
                                 "-nolisten", "tcp"};
-  std::vector<std::string> env = EnvironmentWithDisplay("");
+  std::vector<std::string> env;  // none of the tests' settings, preloads among them
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
