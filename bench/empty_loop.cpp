@@ -12,7 +12,9 @@ void Display() {
   glutSwapBuffers();
 }
 
-void Idle() { glutPostRedisplay(); }
+void Idle() {
+  glutPostRedisplay();
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "viewer_process.h"
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -21,46 +22,44 @@ void ExpectFailedPromptly(Child& viewer, const std::string& message) {
   EXPECT_NE(viewer.Stderr().find(message), std::string::npos) << "expected: " << message;
 }
 
-TEST(ViewerFaultTest, EndsWhenItsXServerGoesAway) {
-  PrivateXServer server;
-  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-  Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
-  {
-    XConnection x(server.name());
-    ASSERT_NE(x.WaitForWindow("Vireloop", viewer), 0u);
+// The viewer running on an X server of the test's own, its window found.
+class ViewerFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+    viewer = std::make_unique<Child>(ViewerCommand(), EnvironmentWithDisplay(server.name()));
+    x = std::make_unique<XConnection>(server.name());
+    window = x->WaitForWindow("Vireloop", *viewer);
+    ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
+    std::this_thread::sleep_for(kAnimate);
   }
-  std::this_thread::sleep_for(kAnimate);
+
+  PrivateXServer server;
+  std::unique_ptr<Child> viewer;
+  std::unique_ptr<XConnection> x;
+  Window window = 0;
+};
+
+TEST_F(ViewerFaultTest, EndsWhenItsXServerGoesAway) {
+  x->Close();  // the test's own connection would break too
   server.Stop();
-  ExpectFailedPromptly(viewer, "X connection to " + server.name() + " broken");
+  ExpectFailedPromptly(*viewer, "X connection to " + server.name() + " broken");
 }
 
-TEST(ViewerFaultTest, EndsWhenAnotherClientDestroysItsWindow) {
-  PrivateXServer server;
-  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-  Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
-  XConnection x(server.name());
-  const Window window = x.WaitForWindow("Vireloop", viewer);
-  ASSERT_NE(window, 0u);
-  std::this_thread::sleep_for(kAnimate);
-  XDestroyWindow(x.get(), window);
-  XFlush(x.get());
-  ExpectFailedPromptly(viewer, "X Error of failed request");
+TEST_F(ViewerFaultTest, EndsWhenAnotherClientDestroysItsWindow) {
+  XDestroyWindow(x->get(), window);
+  XFlush(x->get());
+  ExpectFailedPromptly(*viewer, "X Error of failed request");
 }
 
-TEST(ViewerFaultTest, KeepsRunningWhileItsWindowIsOnlyHidden) {
-  PrivateXServer server;
-  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-  Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
-  XConnection x(server.name());
-  const Window window = x.WaitForWindow("Vireloop", viewer);
-  ASSERT_NE(window, 0u);
-  XUnmapWindow(x.get(), window);  // as a window manager minimises it
-  XFlush(x.get());
+TEST_F(ViewerFaultTest, KeepsRunningWhileItsWindowIsOnlyHidden) {
+  XUnmapWindow(x->get(), window);  // as a window manager minimises it
+  XFlush(x->get());
   std::this_thread::sleep_for(kAnimate);
-  ASSERT_TRUE(viewer.Running()) << viewer.Stderr();
-  XMapWindow(x.get(), window);
-  x.RequestClose(window);
-  EXPECT_EQ(viewer.WaitFor(kPrompt), 0);
+  ASSERT_TRUE(viewer->Running()) << viewer->Stderr();
+  XMapWindow(x->get(), window);
+  x->RequestClose(window);
+  EXPECT_EQ(viewer->WaitFor(kPrompt), 0);
 }
 
 }  // namespace
