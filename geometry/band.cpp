@@ -31,7 +31,7 @@ void AppendSection(int section, const GLdouble projection[16]) {
   GLdouble modelview[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
   for (const Vec3& corner : kSection) {
-    GLdouble wx, wy, wz;
+    GLdouble wx = 0, wy = 0, wz = 0;
     gluProject(corner.x, corner.y, corner.z, modelview, projection, kIdentityViewport, &wx, &wy,
                &wz);
     g_band.vertices.push_back({{wx, wy, (wz - 0.5) * -2}, {0, 0, 0}});
