@@ -15,7 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kWarmUp = std::chrono::seconds(3);  // driver caches settle
+constexpr auto kWarmUp = std::chrono::seconds(5);  // driver caches and arenas settle
 constexpr auto kSoak = std::chrono::seconds(30);
 constexpr long kMaxGrowthBytes = 512 * 1024;
 
