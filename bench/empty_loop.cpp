@@ -12,9 +12,7 @@ void Display() {
   glutSwapBuffers();
 }
 
-void Idle() {
-  glutPostRedisplay();
-}
+void Idle() { glutPostRedisplay(); }
 
 }  // namespace
 

@@ -4,9 +4,7 @@ Mesh g_band;
 
 namespace {
 
-Vec3 Minus(const Vec3& a, const Vec3& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
+Vec3 Minus(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 void AddTo(Vec3& sum, const Vec3& term) {
   sum.x += term.x;

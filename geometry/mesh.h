@@ -15,9 +15,7 @@ static_assert(sizeof(Vec3) == 3 * sizeof(double), "Vec3 must hold exactly three 
 static_assert(offsetof(Vec3, y) == sizeof(double) && offsetof(Vec3, z) == 2 * sizeof(double),
               "Vec3 must store x, y, z contiguously in that order");
 
-inline const double* Data(const Vec3& v) {
-  return &v.x;
-}
+inline const double* Data(const Vec3& v) { return &v.x; }
 
 struct Vertex {
   Vec3 pos;     // scene units

@@ -5,10 +5,10 @@
 
 #include "band.h"
 #include "gl_window.h"
+#include "test_math.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kCorners[4][2] = {{-0.8, 0.05}, {0.8, 0.05}, {0.8, -0.05}, {-0.8, -0.05}};
 
 // Where the section at travel angle alpha puts the corner (x, 0, z), by the
@@ -25,19 +25,9 @@ Vec3 LocalDirection(double alphaDeg, double x, double z) {
   return {end.x - start.x, end.y - start.y, end.z - start.z};
 }
 
-double Dot(const Vec3& a, const Vec3& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-int IndexOf(const Vertex* vertex) {
-  return static_cast<int>(vertex - g_band.vertices.data());
-}
+int IndexOf(const Vertex* vertex) { return static_cast<int>(vertex - g_band.vertices.data()); }
 
 class BandTest : public ::testing::Test {
  protected:

@@ -7,11 +7,11 @@
 #include "allocation_count.h"
 #include "gl_window.h"
 #include "mesh.h"
+#include "test_math.h"
 #include "viewer.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSize = 300;  // GLUT's default window
 
 // --- Angles ------------------------------------------------------------------
@@ -22,9 +22,7 @@ struct AngleCase {
   double thetaDeg;
 };
 
-void PrintTo(const AngleCase& c, std::ostream* os) {
-  *os << c.elapsedMs << " ms";
-}
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.elapsedMs << " ms"; }
 
 class AnglesTest : public ::testing::TestWithParam<AngleCase> {};
 

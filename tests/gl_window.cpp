@@ -6,11 +6,10 @@
 #include <cmath>
 #include <thread>
 
+#include "test_math.h"
 #include "viewer.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 void DrawNothing() {}
 
@@ -24,9 +23,7 @@ void ReshapeAndRecord(int width, int height) {
   g_shownHeight = height;
 }
 
-bool HasSize(int width, int height) {
-  return g_shownWidth == width && g_shownHeight == height;
-}
+bool HasSize(int width, int height) { return g_shownWidth == width && g_shownHeight == height; }
 
 void PumpUntilSize(int width, int height) {
   for (int tries = 0; tries < 400 && !HasSize(width, height); ++tries) {

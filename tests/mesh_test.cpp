@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "mesh.h"
+#include "test_math.h"
 
 namespace {
-
-void ExpectNear(const Vec3& actual, const Vec3& expected, double tolerance = 1e-12) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 struct NormalCase {
   const char* name;
@@ -16,9 +11,7 @@ struct NormalCase {
   Vec3 expected;
 };
 
-void PrintTo(const NormalCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const NormalCase& c, std::ostream* os) { *os << c.name; }
 
 class TriangleNormalTest : public ::testing::TestWithParam<NormalCase> {};
 

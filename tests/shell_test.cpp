@@ -18,9 +18,7 @@ struct ReshapeCase {
   float aspect;
 };
 
-void PrintTo(const ReshapeCase& c, std::ostream* os) {
-  *os << c.width << " x " << c.height;
-}
+void PrintTo(const ReshapeCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
 
 class ReshapeTest : public ShellTest, public ::testing::WithParamInterface<ReshapeCase> {};
 

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -24,9 +22,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
-int IgnoreXError(Display*, XErrorEvent*) {
-  return 0;
-}
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 Window FindByTitle(Display* display, Window parent, const char* title) {
   Window root, up, *children = nullptr;
@@ -96,20 +92,6 @@ std::string Child::Stderr() {
   return text;
 }
 
-Milliseconds Child::CpuTime() const {
-  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // Fields after the parenthesised name; utime and stime are the 12th and 13th.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long ticks = 0;
-  for (int i = 1; i <= 13 && fields >> field; ++i) {
-    if (i >= 12) ticks += std::stol(field);
-  }
-  return Milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
-}
-
 std::vector<std::string> ViewerCommand(const std::vector<std::string>& args) {
   std::vector<std::string> command{VIRELOOP_EXECUTABLE};
   command.insert(command.end(), args.begin(), args.end());
@@ -130,9 +112,7 @@ XConnection::XConnection(const std::string& name) {
   display_ = XOpenDisplay(name.empty() ? nullptr : name.c_str());
 }
 
-XConnection::~XConnection() {
-  Close();
-}
+XConnection::~XConnection() { Close(); }
 
 void XConnection::Close() {
   if (display_) XCloseDisplay(display_);
@@ -187,9 +167,7 @@ PrivateXServer::PrivateXServer() {
   close(fds[0]);
 }
 
-PrivateXServer::~PrivateXServer() {
-  Stop();
-}
+PrivateXServer::~PrivateXServer() { Stop(); }
 
 void PrivateXServer::Stop() {
   if (pid_ <= 0) return;

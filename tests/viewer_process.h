@@ -30,8 +30,6 @@ class Child {
   bool Running();
   // Everything it wrote to stderr; only once it has ended.
   std::string Stderr();
-  // CPU time it has used so far, from /proc.
-  Milliseconds CpuTime() const;
 
  private:
   pid_t pid_ = -1;

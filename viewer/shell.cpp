@@ -22,9 +22,7 @@ void Reshape(int width, int height) {
   g_aspect = static_cast<float>(static_cast<double>(width) / static_cast<double>(safeHeight));
 }
 
-void Idle() {
-  glutPostRedisplay();
-}
+void Idle() { glutPostRedisplay(); }
 
 void WindowStatus(int state) {
   // GLUT reports a window that another client destroyed only as hidden, and
