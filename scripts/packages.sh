@@ -1,13 +1,13 @@
 # Debian packages the scripts need, and the installer they share. Sourced.
 
 # shellcheck disable=SC2034  # the arrays are read by the scripts that source this
-BUILD_PACKAGES=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev)
+BUILD_PACKAGES=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev)
 # Mesa's GL drivers, the software renderer llvmpipe among them.
 RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
 # A virtual X server for the tests' windows, the test framework, and the tools
 # that check the executable and its package: valgrind, Debian's hardening-check,
 # lintian and desktop-file-validate.
-TEST_PACKAGES=(xvfb xauth libgtest-dev libx11-dev valgrind devscripts lintian
+TEST_PACKAGES=(xvfb xauth libgtest-dev valgrind devscripts lintian
   desktop-file-utils dpkg-dev)
 
 # ensure_packages WHY PACKAGE... installs those of PACKAGE... that are missing,

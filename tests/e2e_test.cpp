@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -74,68 +75,143 @@ TEST_F(ViewerProcessTest, IgnoresWordsThatAreNotGlutOptions) {
   RunAndClose({"hello", "--fast", "-x", "17"});
 }
 
-TEST_F(ViewerProcessTest, TakesGlutsGeometryOption) {
-  Child viewer(ViewerCommand({"-geometry", "640x200"}), EnvironmentWithDisplay(server.name()));
-  const Window window = x.WaitForWindow("Vireloop", viewer);
-  ASSERT_NE(window, 0u);
-  XWindowAttributes attributes;
-  XGetWindowAttributes(x.get(), window, &attributes);
-  EXPECT_EQ(attributes.width, 640);
-  EXPECT_EQ(attributes.height, 200);
-  x.RequestClose(window);
-  EXPECT_EQ(viewer.WaitFor(kExitLimit), 0);
+// The largest window GL can draw into on this display, as the viewer would
+// find it: from a context of the same kind in a window of the test's own.
+int RendererLimit(Display* display) {
+  int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, 0};
+  XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+  if (!visual) return 0;
+  XSetWindowAttributes settings{};
+  settings.colormap =
+      XCreateColormap(display, DefaultRootWindow(display), visual->visual, AllocNone);
+  const Window window =
+      XCreateWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, visual->depth,
+                    InputOutput, visual->visual, CWColormap, &settings);
+  const GLXContext context = glXCreateContext(display, visual, nullptr, True);
+  GLint dims[2] = {};
+  if (context && glXMakeCurrent(display, window, context)) {
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    glXMakeCurrent(display, 0, nullptr);
+  }
+  if (context) glXDestroyContext(display, context);
+  XDestroyWindow(display, window);
+  XFreeColormap(display, settings.colormap);
+  XFree(visual);
+  return std::min(dims[0], dims[1]);
 }
 
-// A malformed size or position is GLUT's to judge: it may ignore it and run,
-// or refuse it with its own or Xlib's message and status 1. freeglut 3.4 does
-// either, from run to run, for any geometry that lacks a size, even a valid
-// position alone. The viewer never crashes or hangs on one.
-enum class Outcome { kRuns, kRefused, kEither };
+// Polls until the window has `width` x `height` or `limit` has passed, and
+// returns what the server last reported.
+XWindowAttributes WaitForSize(XConnection& x, Window window, int width, int height,
+                              Milliseconds limit = Milliseconds(5000)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  XWindowAttributes attributes = x.Attributes(window);
+  while ((attributes.width != width || attributes.height != height) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(Milliseconds(50));
+    attributes = x.Attributes(window);
+  }
+  return attributes;
+}
+
+// -geometry, read by the viewer itself. Each value either opens the window
+// exactly where and as large as it says, or is refused before any window
+// opens, with one line on stderr and status 2. The tests' screen is 640 x 480.
+constexpr int kRendererLimit = -1;      // stands for the largest size GL can draw
+constexpr int kGlutDefaultCorner = -1;  // GLUT's own place, when none is asked for
+constexpr char kAcceptedForm[] =
+    "expected WIDTHxHEIGHT[{+-}X{+-}Y] or {+-}X{+-}Y, sizes 1 to 32767, offsets up to 32767";
 
 struct GeometryCase {
   std::vector<std::string> args;
-  Outcome outcome;
+  bool runs;
+  int x, y, width, height;  // where it runs: as the X server reports them
 };
 
 void PrintTo(const GeometryCase& c, std::ostream* os) {
-  for (const std::string& arg : c.args) *os << arg << ' ';
+  for (const std::string& arg : c.args) *os << '"' << arg << "\" ";
 }
 
-class MalformedGeometryTest : public ViewerProcessTest,
-                              public ::testing::WithParamInterface<GeometryCase> {};
+GeometryCase Runs(const std::string& value, int x, int y, int width, int height) {
+  return {{"-geometry", value}, true, x, y, width, height};
+}
 
-TEST_P(MalformedGeometryTest, NeverCrashes) {
+GeometryCase Refused(std::vector<std::string> args) { return {std::move(args), false, 0, 0, 0, 0}; }
+
+class GeometryTest : public ViewerProcessTest,
+                     public ::testing::WithParamInterface<GeometryCase> {};
+
+TEST_P(GeometryTest, OpensTheWindowAsAskedOrRefusesTheValue) {
   const GeometryCase& c = GetParam();
   Child viewer(ViewerCommand(c.args), EnvironmentWithDisplay(server.name()));
-  if (const Window window = x.WaitForWindow("Vireloop", viewer, Milliseconds(3000))) {
-    std::this_thread::sleep_for(Milliseconds(300));
-    x.RequestClose(window);
+  const Window window = x.WaitForWindow("Vireloop", viewer);
+  if (!c.runs) {
+    EXPECT_EQ(window, 0u) << "a window opened";
+    ASSERT_EQ(viewer.WaitFor(kExitLimit), 2);
+    const std::string expected =
+        c.args.size() == 1 ? std::string("vireloop: -geometry needs a value: ") + kAcceptedForm
+                           : "vireloop: bad -geometry \"" + c.args[1] + "\": " + kAcceptedForm;
+    EXPECT_EQ(viewer.Stderr(), expected + "\n");
+    return;
   }
-  const int status = viewer.WaitFor(kExitLimit);
-  const std::string message = viewer.Stderr();
-  switch (c.outcome) {
-    case Outcome::kRuns:
-      EXPECT_EQ(status, 0) << message;
-      break;
-    case Outcome::kRefused:
-      EXPECT_EQ(status, 1);
-      EXPECT_NE(message.find("freeglut"), std::string::npos) << message;
-      break;
-    case Outcome::kEither:
-      EXPECT_TRUE(status == 0 || status == 1) << "status " << status << ": " << message;
-      break;
-  }
+  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
+  const int limit = RendererLimit(x.get());
+  const int width = c.width == kRendererLimit ? limit : c.width;
+  const int height = c.height == kRendererLimit ? limit : c.height;
+  const XWindowAttributes attributes = WaitForSize(x, window, width, height);
+  EXPECT_EQ(attributes.width, width);
+  EXPECT_EQ(attributes.height, height);
+  EXPECT_EQ(attributes.x, c.x);
+  EXPECT_EQ(attributes.y, c.y);
+  std::this_thread::sleep_for(Milliseconds(300));  // let it draw at that size
+  x.RequestClose(window);
+  EXPECT_EQ(viewer.WaitFor(kExitLimit), 0);
+  EXPECT_EQ(viewer.Stderr(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, MalformedGeometryTest,
-    ::testing::Values(GeometryCase{{"-geometry", "200x100+-5+-"}, Outcome::kRuns},
-                      GeometryCase{{"-geometry", "+20+30"}, Outcome::kEither},
-                      GeometryCase{{"-geometry", "99999999999x-5+-+"}, Outcome::kEither},
-                      GeometryCase{{"-geometry", "garbage"}, Outcome::kEither},
-                      GeometryCase{{"-geometry", "10x"}, Outcome::kEither},
-                      GeometryCase{{"-geometry", "0x0"}, Outcome::kEither},
-                      GeometryCase{{"-geometry"}, Outcome::kRefused}));
+    Values, GeometryTest,
+    ::testing::Values(
+        Runs("640x200", kGlutDefaultCorner, kGlutDefaultCorner, 640, 200),
+        Runs("800x400+20+20", 20, 20, 800, 400),  // larger than the screen, which is fine
+        Runs("+20+20", 20, 20, 300, 300),         // GLUT's default size
+        Runs("-0-0", 640 - 300, 480 - 300, 300, 300),
+        Runs("200x100-20+10", 640 - 200 - 20, 10, 200, 100), Runs("=120x80+5+6", 5, 6, 120, 80),
+        // Created at the screen's size, then grown as far as the renderer goes.
+        Runs("32767x32767", kGlutDefaultCorner, kGlutDefaultCorner, kRendererLimit, kRendererLimit),
+        Refused({"-geometry", "-5x-5"}), Refused({"-geometry", "10x"}),
+        Refused({"-geometry", "x10"}), Refused({"-geometry", "640"}), Refused({"-geometry", "0x0"}),
+        Refused({"-geometry", "300x0"}), Refused({"-geometry", "garbage"}),
+        Refused({"-geometry", "300x300+5+5junk"}), Refused({"-geometry", "+20"}),
+        Refused({"-geometry", ""}), Refused({"-geometry", "32768x300"}),
+        // Longer than an int: Xlib alone would wrap it round to 300.
+        Refused({"-geometry", "4294967596x300"}), Refused({"-geometry", "300x300+99999+0"}),
+        Refused({"-geometry"})));
+
+// Another client (a window manager, a script) makes the running window
+// larger than the renderer can draw: the viewer asks it back and goes on.
+TEST_F(ViewerProcessTest, SurvivesBeingResizedBeyondTheRenderer) {
+  Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
+  const Window window = x.WaitForWindow("Vireloop", viewer);
+  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
+  std::this_thread::sleep_for(Milliseconds(300));
+  XResizeWindow(x.get(), window, 32767, 32767);
+  XFlush(x.get());
+  const int limit = RendererLimit(x.get());
+  const XWindowAttributes attributes = WaitForSize(x, window, limit, limit);
+  EXPECT_EQ(attributes.width, limit);
+  EXPECT_EQ(attributes.height, limit);
+  std::this_thread::sleep_for(Milliseconds(2000));
+  ASSERT_TRUE(viewer.Running()) << "status " << viewer.WaitFor(Milliseconds(0));
+
+  XResizeWindow(x.get(), window, 400, 300);  // and once it fits, it draws again
+  XFlush(x.get());
+  EXPECT_EQ(WaitForSize(x, window, 400, 300).width, 400);
+  EXPECT_TRUE(x.Animates(window));
+  x.RequestClose(window);
+  EXPECT_EQ(viewer.WaitFor(kExitLimit), 0);
+  EXPECT_EQ(viewer.Stderr(), "");
+}
 
 TEST(ViewerWithoutDisplayTest, FailsWithGlutsMessage) {
   Child viewer(ViewerCommand(), EnvironmentWithDisplay(""));

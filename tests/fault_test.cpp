@@ -9,18 +9,7 @@
 
 namespace {
 
-const Milliseconds kPrompt(3000);
 const Milliseconds kAnimate(500);
-
-// Ended on its own, promptly, with a failure status rather than a signal,
-// and without spinning while it went.
-void ExpectFailedPromptly(Child& viewer, const std::string& message) {
-  const int status = viewer.WaitFor(kPrompt);
-  ASSERT_NE(status, -1) << "still running " << kPrompt.count() << " ms later";
-  EXPECT_GT(status, 0);
-  EXPECT_LT(status, 128) << "ended by signal " << status - 128;
-  EXPECT_NE(viewer.Stderr().find(message), std::string::npos) << "expected: " << message;
-}
 
 // The viewer running on an X server of the test's own, its window found.
 class ViewerFaultTest : public ::testing::Test {
@@ -50,16 +39,6 @@ TEST_F(ViewerFaultTest, EndsWhenAnotherClientDestroysItsWindow) {
   XDestroyWindow(x->get(), window);
   XFlush(x->get());
   ExpectFailedPromptly(*viewer, "X Error of failed request");
-}
-
-TEST_F(ViewerFaultTest, KeepsRunningWhileItsWindowIsOnlyHidden) {
-  XUnmapWindow(x->get(), window);  // as a window manager minimises it
-  XFlush(x->get());
-  std::this_thread::sleep_for(kAnimate);
-  ASSERT_TRUE(viewer->Running()) << viewer->Stderr();
-  XMapWindow(x->get(), window);
-  x->RequestClose(window);
-  EXPECT_EQ(viewer->WaitFor(kPrompt), 0);
 }
 
 }  // namespace

@@ -6,7 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -92,6 +98,20 @@ std::string Child::Stderr() {
   return text;
 }
 
+Milliseconds Child::CpuTime() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // Fields after the parenthesised name; utime and stime are the 12th and 13th.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 1; i <= 13 && fields >> field; ++i) {
+    if (i >= 12) ticks += std::stol(field);
+  }
+  return Milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
+
 std::vector<std::string> ViewerCommand(const std::vector<std::string>& args) {
   std::vector<std::string> command{VIRELOOP_EXECUTABLE};
   command.insert(command.end(), args.begin(), args.end());
@@ -140,24 +160,103 @@ void XConnection::RequestClose(Window window) {
   XFlush(display_);
 }
 
+Daemon::Daemon(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               int closeInChild) {
+  std::vector<std::string> args = argv, env = environment;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (closeInChild >= 0) posix_spawn_file_actions_addclose(&actions, closeInChild);
+  if (posix_spawnp(&pid_, args[0].c_str(), &actions, nullptr, Pointers(args).data(),
+                   Pointers(env).data()) != 0) {
+    pid_ = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+Daemon::~Daemon() { Stop(); }
+
+void Daemon::Stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+// A client message to the root window about `window`, as pagers send them to
+// the window manager.
+void XConnection::SendToWindowManager(Window window, const char* type, long first, long second) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, type, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = first;
+  event.xclient.data.l[1] = second;
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display_);
+}
+
+void XConnection::AskToMinimise(Window window) {
+  SendToWindowManager(window, "WM_CHANGE_STATE", IconicState, 0);
+}
+
+void XConnection::AskToShow(Window window) {
+  constexpr long kFromPager = 2;  // a request the window manager must not second-guess
+  SendToWindowManager(window, "_NET_ACTIVE_WINDOW", kFromPager, CurrentTime);
+}
+
+void XConnection::AskToClose(Window window) {
+  constexpr long kFromPager = 2;
+  SendToWindowManager(window, "_NET_CLOSE_WINDOW", CurrentTime, kFromPager);
+}
+
+XWindowAttributes XConnection::Attributes(Window window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  return attributes;
+}
+
+bool XConnection::Animates(Window window, Milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  std::vector<char> first;
+  while (Clock::now() < deadline) {
+    // The server gives out only the part of a window that lies on the screen.
+    const XWindowAttributes attributes = Attributes(window);
+    int left = 0, top = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, attributes.root, 0, 0, &left, &top, &child);
+    const int x = std::max(0, -left), y = std::max(0, -top);
+    const int width = std::min(attributes.width, WidthOfScreen(attributes.screen) - left) - x;
+    const int height = std::min(attributes.height, HeightOfScreen(attributes.screen) - top) - y;
+    if (width <= 0 || height <= 0) return false;
+    XImage* image = XGetImage(display_, window, x, y, width, height, AllPlanes, ZPixmap);
+    if (image) {
+      std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
+      XDestroyImage(image);
+      if (first.empty()) {
+        first = std::move(pixels);
+      } else if (pixels != first) {
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(Milliseconds(100));
+  }
+  return false;
+}
+
 PrivateXServer::PrivateXServer() {
   int fds[2];
   if (pipe(fds) != 0) return;
-  std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                "-screen",   "0",          "640x480x24",
-                                "-nolisten", "tcp"};
-  std::vector<std::string> env;  // none of the tests' settings, preloads among them
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, Pointers(args).data(),
-                                    Pointers(env).data()) == 0;
-  posix_spawn_file_actions_destroy(&actions);
+  // None of the tests' settings, preloads among them.
+  server_ = std::make_unique<Daemon>(
+      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                               "640x480x24", "-nolisten", "tcp"},
+      std::vector<std::string>{}, fds[0]);
   close(fds[1]);
-  if (!started) {
-    pid_ = -1;
-  } else {
+  if (server_->started()) {
     // Xvfb writes its display number once it accepts connections.
     std::string number;
     char c;
@@ -170,8 +269,36 @@ PrivateXServer::PrivateXServer() {
 PrivateXServer::~PrivateXServer() { Stop(); }
 
 void PrivateXServer::Stop() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
-  pid_ = -1;
+  if (server_) server_->Stop();
+}
+
+WindowManager::WindowManager(const std::string& server)
+    // Only what it needs of the tests' environment: no preloads.
+    : openbox_({"openbox"}, {"DISPLAY=" + server, "HOME=" + testing::TempDir()}) {
+  XConnection x(server);
+  Display* display = x.get();
+  if (!display || !openbox_.started()) return;
+  // A window manager names itself in this property on the root window once it
+  // manages the screen.
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto deadline = Clock::now() + Milliseconds(10000);
+  while (!ready_ && Clock::now() < deadline) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                       &format, &count, &after, &data);
+    ready_ = count == 1;
+    if (data) XFree(data);
+    if (!ready_) std::this_thread::sleep_for(Milliseconds(50));
+  }
+}
+
+void ExpectFailedPromptly(Child& viewer, const std::string& message, Milliseconds limit) {
+  const int status = viewer.WaitFor(limit);
+  ASSERT_NE(status, -1) << "still running " << limit.count() << " ms later";
+  EXPECT_GT(status, 0);
+  EXPECT_LT(status, 128) << "ended by signal " << status - 128;
+  EXPECT_NE(viewer.Stderr().find(message), std::string::npos) << "expected: " << message;
 }

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class Child {
   // still running after `limit`.
   int WaitFor(Milliseconds limit);
   bool Running();
+  // Processor time it has used so far, user and system.
+  Milliseconds CpuTime() const;
   // Everything it wrote to stderr; only once it has ended.
   std::string Stderr();
 
@@ -57,10 +60,41 @@ class XConnection {
   Window WaitForWindow(const char* title, Child& owner, Milliseconds limit = Milliseconds(10000));
   // What a window manager sends when the user clicks the close button.
   void RequestClose(Window window);
+  // Asks the window manager, as a pager or task bar does, to minimise the
+  // window, to show it again, or to close it.
+  void AskToMinimise(Window window);
+  void AskToShow(Window window);
+  void AskToClose(Window window);
+  // Whether the window's contents change within `limit`, read back from the
+  // server; only for a window that is shown.
+  bool Animates(Window window, Milliseconds limit = Milliseconds(3000));
+  // The size and position the server reports for the window, relative to its
+  // parent.
+  XWindowAttributes Attributes(Window window);
   void Close();
 
  private:
+  void SendToWindowManager(Window window, const char* type, long first, long second);
+
   Display* display_ = nullptr;
+};
+
+// A program whose output the test does not need, stdout and stderr
+// discarded, stopped and waited for at the end.
+class Daemon {
+ public:
+  // `closeInChild`: a descriptor of the test's that the program must not hold.
+  Daemon(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+         int closeInChild = -1);
+  Daemon(const Daemon&) = delete;
+  Daemon& operator=(const Daemon&) = delete;
+  ~Daemon();
+
+  bool started() const { return pid_ > 0; }
+  void Stop();
+
+ private:
+  pid_t pid_ = -1;
 };
 
 // An Xvfb of the test's own, on a free display number.
@@ -75,6 +109,22 @@ class PrivateXServer {
   void Stop();
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<Daemon> server_;
   std::string name_;
 };
+
+// openbox managing `server`'s windows; ready once it has announced itself.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& server);
+  bool ready() const { return ready_; }
+
+ private:
+  Daemon openbox_;
+  bool ready_ = false;
+};
+
+// Ended on its own within `limit`, with a failure status rather than a signal,
+// and `message` on stderr.
+void ExpectFailedPromptly(Child& viewer, const std::string& message,
+                          Milliseconds limit = Milliseconds(3000));

@@ -94,6 +94,7 @@ void DrawFrame(int elapsedMs) {
 }
 
 void Display() {
+  if (!WindowCanShowFrames()) return;  // an oversize window would crash the renderer
   DrawFrame(glutGet(GLUT_ELAPSED_TIME));
   glFlush();
   glutSwapBuffers();

@@ -4,17 +4,36 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdio>
+#include <optional>
+#include <string>
+
 #include "viewer.h"
+#include "window_geometry.h"
+
+namespace {
+
+constexpr int kUsageStatus = 2;
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<WindowGeometry> geometry = TakeGeometryOption(argc, argv, error);
+  if (!geometry) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kUsageStatus;
+  }
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInit(&argc, argv);
+  RequestWindow(*geometry);
   glutIdleFunc(Idle);
   glutCreateWindow("Vireloop");
   glutDisplayFunc(Display);
   glutReshapeFunc(Reshape);
   glutWindowStatusFunc(WindowStatus);
   InitGL();
+  GrowToRequestedSize(*geometry);
   glutMainLoop();
   return 0;
 }

@@ -1,8 +1,36 @@
 #include <GL/freeglut.h>
 
+#include <algorithm>
+
 #include "viewer.h"
 
 float g_aspect = 1.0f;
+
+namespace {
+
+// The idle callback, which asks for frame after frame, is set only while the
+// frames can be seen and drawn.
+bool hidden = false;
+bool oversize = false;
+bool askedBack = false;  // Reshape asked an oversize window back within the limit
+bool probing = false;    // a WindowProbe timer is pending
+
+constexpr unsigned kProbeIntervalMs = 500;
+
+void UpdateIdle() { glutIdleFunc(WindowCanShowFrames() ? Idle : nullptr); }
+
+// freeglut reports a window that another client destroyed only as hidden.
+// Asking the server where the window is answers for a minimised one; for a
+// destroyed one Xlib reports BadWindow and ends the process, as for any other
+// X error.
+void WindowProbe(int) {
+  probing = hidden;
+  if (!hidden) return;
+  glutGet(GLUT_WINDOW_X);
+  glutTimerFunc(kProbeIntervalMs, WindowProbe, 0);
+}
+
+}  // namespace
 
 void InitGL() {
   // With colour material, each glColor sets ambient and diffuse reflectance.
@@ -15,20 +43,60 @@ void InitGL() {
   glEnable(GL_DEPTH_TEST);
 }
 
+WindowSize RendererLimit() {
+  GLint dims[2] = {};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+  return {dims[0], dims[1]};
+}
+
 void Reshape(int width, int height) {
   glViewport(0, 0, width, height);
   // A minimised window may report a height of 0; the aspect must stay finite.
   const int safeHeight = height > 0 ? height : 1;
   g_aspect = static_cast<float>(static_cast<double>(width) / static_cast<double>(safeHeight));
+
+  const WindowSize limit = RendererLimit();
+  oversize = width > limit.width || height > limit.height;
+  // GLUT resizes the window only after the events at hand, so a size that
+  // fits and arrives meanwhile must replace the request, or it would be undone.
+  if (oversize || askedBack) {
+    glutReshapeWindow(std::min(width, limit.width), std::min(height, limit.height));
+  }
+  askedBack = oversize;
+  UpdateIdle();
 }
 
 void Idle() { glutPostRedisplay(); }
 
 void WindowStatus(int state) {
-  // GLUT reports a window that another client destroyed only as hidden, and
-  // then draws no more while the idle callback spins. Asking the server where
-  // the window is costs one round trip on the rare change to hidden: for a
-  // minimised window it answers, for a destroyed one Xlib reports BadWindow
-  // and ends the process as for any other X error.
-  if (state == GLUT_HIDDEN) glutGet(GLUT_WINDOW_X);
+  hidden = state == GLUT_HIDDEN;
+  UpdateIdle();
+  if (hidden && !probing) WindowProbe(0);
+}
+
+bool WindowCanShowFrames() { return !hidden && !oversize; }
+
+void RequestWindow(const WindowGeometry& geometry) {
+  const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+  const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+  if (geometry.hasSize) {
+    glutInitWindowSize(std::min(geometry.width, screenWidth),
+                       std::min(geometry.height, screenHeight));
+  }
+  if (geometry.hasPosition) {
+    const int width = geometry.hasSize ? geometry.width : glutGet(GLUT_INIT_WINDOW_WIDTH);
+    const int height = geometry.hasSize ? geometry.height : glutGet(GLUT_INIT_WINDOW_HEIGHT);
+    const WindowPosition corner = PlaceWindow(geometry, width, height, screenWidth, screenHeight);
+    glutInitWindowPosition(corner.x, corner.y);
+  }
+}
+
+void GrowToRequestedSize(const WindowGeometry& geometry) {
+  if (!geometry.hasSize) return;
+  const WindowSize limit = RendererLimit();
+  const int width = std::min(geometry.width, limit.width);
+  const int height = std::min(geometry.height, limit.height);
+  if (width != glutGet(GLUT_WINDOW_WIDTH) || height != glutGet(GLUT_WINDOW_HEIGHT)) {
+    glutReshapeWindow(width, height);
+  }
 }

@@ -3,18 +3,41 @@
 // The viewer: GLUT callbacks, the fixed lighting state and the frame renderer.
 // Every function here runs on the GLUT thread with the window's context current.
 
+#include "window_geometry.h"
+
 // Width over height of the window; 1 until the first reshape.
 extern float g_aspect;
 
 // Lighting state, set once after the window exists.
 void InitGL();
 
+struct WindowSize {
+  int width, height;  // pixels
+};
+
+// The largest window the renderer can draw (GL's viewport limit); needs the
+// context. Mesa's software renderer crashes presenting a larger one.
+WindowSize RendererLimit();
+
+// Before the window exists: hands GLUT the position and a first size no
+// larger than the screen, which every renderer can draw.
+void RequestWindow(const WindowGeometry& geometry);
+
+// Once the context exists: grows the window to the size asked for, as far as
+// the renderer can draw.
+void GrowToRequestedSize(const WindowGeometry& geometry);
+
 // GLUT callbacks. Sizes in pixels.
+// Also asks a window larger than RendererLimit() back within it; until a size
+// that fits arrives, nothing is drawn.
 void Reshape(int width, int height);
 void Idle();
-// `state` is GLUT_HIDDEN, GLUT_FULLY_RETAINED, ... Ends the run, through
-// Xlib's error handler, if the window is hidden because it no longer exists.
+// `state` is GLUT_HIDDEN, GLUT_FULLY_RETAINED, ... A hidden window gets no
+// frames, only a check now and then that it still exists: if another client
+// has destroyed it, Xlib's error handler ends the run.
 void WindowStatus(int state);
+// Whether frames are drawn: the window is shown and within RendererLimit().
+bool WindowCanShowFrames();
 void Display();
 
 // Animation angles, all in degrees but theta, derived from GLUT's elapsed time.
