@@ -1,4 +1,4 @@
-#include <GL/gl.h>
+#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +40,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReshapeTest,
                                            ReshapeCase{640, 480, 640.0f / 480.0f},
                                            // A minimised window: height 0 counts as 1.
                                            ReshapeCase{640, 0, 640.0f}, ReshapeCase{0, 0, 0.0f}));
+
+// Mesa's software renderer crashes presenting a window beyond its limit, and
+// a hidden window shows nothing: either way no frame is drawn.
+TEST_F(ShellTest, FramesAreDrawnOnlyIntoAShownWindowThatFitsTheRenderer) {
+  ASSERT_TRUE(WindowCanShowFrames());
+  const WindowSize limit = RendererLimit();
+  ASSERT_GT(limit.width, 64);
+  Reshape(limit.width + 1, 64);
+  EXPECT_FALSE(WindowCanShowFrames());
+  Reshape(64, 64);  // the size that the viewer asked for, or a newer one
+  EXPECT_TRUE(WindowCanShowFrames());
+
+  WindowStatus(GLUT_HIDDEN);
+  EXPECT_FALSE(WindowCanShowFrames());
+  WindowStatus(GLUT_FULLY_COVERED);  // covered but mapped: it may be uncovered any time
+  EXPECT_TRUE(WindowCanShowFrames());
+}
 
 TEST_F(ShellTest, InitGLEnablesTheLightingStateAndLeavesTheRestAtDefaults) {
   InitGL();

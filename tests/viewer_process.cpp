@@ -219,6 +219,15 @@ XWindowAttributes XConnection::Attributes(Window window) {
   return attributes;
 }
 
+bool XConnection::WaitUntilUnmapped(Window window, Milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (Attributes(window).map_state == IsViewable) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(Milliseconds(20));
+  }
+  return true;
+}
+
 bool XConnection::Animates(Window window, Milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   std::vector<char> first;
@@ -301,4 +310,16 @@ void ExpectFailedPromptly(Child& viewer, const std::string& message, Millisecond
   EXPECT_GT(status, 0);
   EXPECT_LT(status, 128) << "ended by signal " << status - 128;
   EXPECT_NE(viewer.Stderr().find(message), std::string::npos) << "expected: " << message;
+}
+
+void RunningViewerTest::Start(bool withWindowManager, const std::vector<std::string>& args) {
+  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+  if (withWindowManager) {
+    manager = std::make_unique<WindowManager>(server.name());
+    ASSERT_TRUE(manager->ready()) << "openbox did not start";
+  }
+  viewer = std::make_unique<Child>(ViewerCommand(args), EnvironmentWithDisplay(server.name()));
+  x = std::make_unique<XConnection>(server.name());
+  window = x->WaitForWindow("Vireloop", *viewer);
+  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
 }

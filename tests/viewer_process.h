@@ -65,6 +65,8 @@ class XConnection {
   void AskToMinimise(Window window);
   void AskToShow(Window window);
   void AskToClose(Window window);
+  // Whether the window is unmapped (hidden, minimised) within `limit`.
+  bool WaitUntilUnmapped(Window window, Milliseconds limit = Milliseconds(5000));
   // Whether the window's contents change within `limit`, read back from the
   // server; only for a window that is shown.
   bool Animates(Window window, Milliseconds limit = Milliseconds(3000));
@@ -128,3 +130,16 @@ class WindowManager {
 // and `message` on stderr.
 void ExpectFailedPromptly(Child& viewer, const std::string& message,
                           Milliseconds limit = Milliseconds(3000));
+
+// The viewer running on an X server of the test's own, its window found.
+class RunningViewerTest : public ::testing::Test {
+ protected:
+  // Starts openbox first when `withWindowManager`.
+  void Start(bool withWindowManager, const std::vector<std::string>& args = {});
+
+  PrivateXServer server;
+  std::unique_ptr<WindowManager> manager;
+  std::unique_ptr<Child> viewer;
+  std::unique_ptr<XConnection> x;
+  Window window = 0;
+};

@@ -11,27 +11,16 @@
 
 namespace {
 
-const Milliseconds kSettle(300);  // for the viewer to see the change
+const Milliseconds kSettle(500);  // for the viewer to see the change
 const Milliseconds kMeasure(2000);
 const Milliseconds kExitLimit(5000);
 
-class WindowStateTest : public ::testing::Test {
+class WindowStateTest : public RunningViewerTest {
  protected:
-  void Start(bool withWindowManager, const std::vector<std::string>& args = {}) {
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-    if (withWindowManager) {
-      manager = std::make_unique<WindowManager>(server.name());
-      ASSERT_TRUE(manager->ready()) << "openbox did not start";
-    }
-    viewer = std::make_unique<Child>(ViewerCommand(args), EnvironmentWithDisplay(server.name()));
-    x = std::make_unique<XConnection>(server.name());
-    window = x->WaitForWindow("Vireloop", *viewer);
-    ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
-  }
-
   // Expects the viewer to use less than 5 % of one core while nothing of it
   // can be seen.
   void ExpectIdle() {
+    ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
     std::this_thread::sleep_for(kSettle);
     ASSERT_TRUE(viewer->Running()) << viewer->Stderr();
     const Milliseconds before = viewer->CpuTime();
@@ -43,16 +32,10 @@ class WindowStateTest : public ::testing::Test {
     EXPECT_EQ(viewer->WaitFor(kExitLimit), 0);
     EXPECT_EQ(viewer->Stderr(), "");
   }
-
-  PrivateXServer server;
-  std::unique_ptr<WindowManager> manager;
-  std::unique_ptr<Child> viewer;
-  std::unique_ptr<XConnection> x;
-  Window window = 0;
 };
 
 TEST_F(WindowStateTest, MinimisedItRestsAndRestoredItDrawsAgain) {
-  Start(true);
+  ASSERT_NO_FATAL_FAILURE(Start(true));
   ASSERT_TRUE(x->Animates(window));
   x->AskToMinimise(window);
   ExpectIdle();
@@ -63,7 +46,7 @@ TEST_F(WindowStateTest, MinimisedItRestsAndRestoredItDrawsAgain) {
 }
 
 TEST_F(WindowStateTest, StartedIconicItRestsUntilShown) {
-  Start(true, {"-iconic"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"-iconic"}));
   ExpectIdle();
   x->AskToShow(window);
   EXPECT_TRUE(x->Animates(window));
@@ -72,16 +55,17 @@ TEST_F(WindowStateTest, StartedIconicItRestsUntilShown) {
 }
 
 TEST_F(WindowStateTest, MinimisedAndThenDestroyedItEnds) {
-  Start(true);
+  ASSERT_NO_FATAL_FAILURE(Start(true));
   x->AskToMinimise(window);
-  std::this_thread::sleep_for(kSettle);
+  ASSERT_TRUE(x->WaitUntilUnmapped(window));
+  std::this_thread::sleep_for(kSettle);  // long enough for it to rest, not to spin
   XDestroyWindow(x->get(), window);
   XFlush(x->get());
   ExpectFailedPromptly(*viewer, "X Error of failed request");
 }
 
 TEST_F(WindowStateTest, UnmappedByAnotherClientItRestsAndMappedItDrawsAgain) {
-  Start(false);
+  ASSERT_NO_FATAL_FAILURE(Start(false));
   XUnmapWindow(x->get(), window);
   XFlush(x->get());
   ExpectIdle();
