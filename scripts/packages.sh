@@ -4,10 +4,11 @@
 BUILD_PACKAGES=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev)
 # Mesa's GL drivers, the software renderer llvmpipe among them.
 RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
-# A virtual X server for the tests' windows, the test framework, and the tools
-# that check the executable and its package: valgrind, Debian's hardening-check,
-# lintian and desktop-file-validate.
-TEST_PACKAGES=(xvfb xauth libgtest-dev valgrind devscripts lintian
+# A virtual X server for the tests' windows, a window manager to minimise and
+# restore them, the test framework, and the tools that check the executable and
+# its package: valgrind, Debian's hardening-check, lintian and
+# desktop-file-validate.
+TEST_PACKAGES=(xvfb xauth openbox libgtest-dev valgrind devscripts lintian
   desktop-file-utils dpkg-dev)
 
 # ensure_packages WHY PACKAGE... installs those of PACKAGE... that are missing,
