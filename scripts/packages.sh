@@ -6,10 +6,10 @@ BUILD_PACKAGES=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-d
 RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
 # A virtual X server for the tests' windows, a window manager to minimise and
 # restore them, the test framework, and the tools that check the executable and
-# its package: valgrind, Debian's hardening-check, lintian and
-# desktop-file-validate.
+# its package: valgrind, Debian's hardening-check, lintian, desktop-file-validate
+# and AppStream's validator and catalogue composer.
 TEST_PACKAGES=(xvfb xauth openbox libgtest-dev valgrind devscripts lintian
-  desktop-file-utils dpkg-dev)
+  desktop-file-utils dpkg-dev appstream appstream-compose)
 
 # ensure_packages WHY PACKAGE... installs those of PACKAGE... that are missing,
 # saying which and WHY; through sudo when not root.
