@@ -44,9 +44,13 @@ void InitGL() {
 }
 
 WindowSize RendererLimit() {
-  GLint dims[2] = {};
-  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-  return {dims[0], dims[1]};
+  // Asked once: the limit belongs to the context, which lasts the whole run.
+  static const WindowSize limit = [] {
+    GLint dims[2] = {};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    return WindowSize{dims[0], dims[1]};
+  }();
+  return limit;
 }
 
 void Reshape(int width, int height) {
@@ -77,6 +81,7 @@ void WindowStatus(int state) {
 bool WindowCanShowFrames() { return !hidden && !oversize; }
 
 void RequestWindow(const WindowGeometry& geometry) {
+  if (!geometry.hasSize && !geometry.hasPosition) return;
   const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
   const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
   if (geometry.hasSize) {

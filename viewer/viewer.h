@@ -15,8 +15,8 @@ struct WindowSize {
   int width, height;  // pixels
 };
 
-// The largest window the renderer can draw (GL's viewport limit); needs the
-// context. Mesa's software renderer crashes presenting a larger one.
+// The largest window the renderer can draw (GL's viewport limit), read once;
+// needs the context. Mesa's software renderer crashes presenting a larger one.
 WindowSize RendererLimit();
 
 // Before the window exists: hands GLUT the position and a first size no
