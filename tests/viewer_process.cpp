@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -219,13 +220,32 @@ XWindowAttributes XConnection::Attributes(Window window) {
   return attributes;
 }
 
-bool XConnection::WaitUntilUnmapped(Window window, Milliseconds limit) {
+bool XConnection::WaitUntil(const std::function<bool()>& condition, Milliseconds limit) {
   const auto deadline = Clock::now() + limit;
-  while (Attributes(window).map_state == IsViewable) {
+  while (!condition()) {
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(Milliseconds(20));
   }
   return true;
+}
+
+bool XConnection::WaitUntilUnmapped(Window window, Milliseconds limit) {
+  return WaitUntil([&] { return Attributes(window).map_state != IsViewable; }, limit);
+}
+
+bool XConnection::WaitUntilReady(Window window, bool managed, Milliseconds limit) {
+  // A window manager marks each window it manages with WM_STATE, shown or not.
+  const Atom state = XInternAtom(display_, "WM_STATE", False);
+  return WaitUntil(
+      [&] {
+        if (!managed) return Attributes(window).map_state == IsViewable;
+        int count = 0;
+        Atom* properties = XListProperties(display_, window, &count);
+        const bool found = std::find(properties, properties + count, state) != properties + count;
+        if (properties) XFree(properties);
+        return found;
+      },
+      limit);
 }
 
 bool XConnection::Animates(Window window, Milliseconds limit) {
@@ -281,9 +301,21 @@ void PrivateXServer::Stop() {
   if (server_) server_->Stop();
 }
 
+// openbox as installed, but for the animation of a window shrinking into the
+// task bar: under load it can run for seconds, and a window shown again
+// meanwhile keeps the animation's size and place, off the screen.
+std::string WindowManagerConfiguration() {
+  const std::string path = testing::TempDir() + "vireloop-openbox-rc.xml";
+  std::ofstream(path) << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                         "<theme><animateIconify>no</animateIconify></theme>"
+                         "</openbox_config>\n";
+  return path;
+}
+
 WindowManager::WindowManager(const std::string& server)
     // Only what it needs of the tests' environment: no preloads.
-    : openbox_({"openbox"}, {"DISPLAY=" + server, "HOME=" + testing::TempDir()}) {
+    : openbox_({"openbox", "--config-file", WindowManagerConfiguration()},
+               {"DISPLAY=" + server, "HOME=" + testing::TempDir()}) {
   XConnection x(server);
   Display* display = x.get();
   if (!display || !openbox_.started()) return;
@@ -322,4 +354,6 @@ void RunningViewerTest::Start(bool withWindowManager, const std::vector<std::str
   x = std::make_unique<XConnection>(server.name());
   window = x->WaitForWindow("Vireloop", *viewer);
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
+  ASSERT_TRUE(x->WaitUntilReady(window, withWindowManager))
+      << (withWindowManager ? "openbox does not manage the window" : "the window is not shown");
 }

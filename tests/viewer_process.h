@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,15 +68,19 @@ class XConnection {
   void AskToClose(Window window);
   // Whether the window is unmapped (hidden, minimised) within `limit`.
   bool WaitUntilUnmapped(Window window, Milliseconds limit = Milliseconds(5000));
+  // Whether, within `limit`, the window is shown, or with `managed` taken
+  // over by the window manager, as it may be before it is shown.
+  bool WaitUntilReady(Window window, bool managed, Milliseconds limit = Milliseconds(5000));
   // Whether the window's contents change within `limit`, read back from the
   // server; only for a window that is shown.
-  bool Animates(Window window, Milliseconds limit = Milliseconds(3000));
+  bool Animates(Window window, Milliseconds limit = Milliseconds(5000));
   // The size and position the server reports for the window, relative to its
   // parent.
   XWindowAttributes Attributes(Window window);
   void Close();
 
  private:
+  bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit);
   void SendToWindowManager(Window window, const char* type, long first, long second);
 
   Display* display_ = nullptr;
