@@ -104,13 +104,13 @@ int RendererLimit(Display* display) {
 // returns what the server last reported.
 XWindowAttributes WaitForSize(XConnection& x, Window window, int width, int height,
                               Milliseconds limit = Milliseconds(5000)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  XWindowAttributes attributes = x.Attributes(window);
-  while ((attributes.width != width || attributes.height != height) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(Milliseconds(50));
-    attributes = x.Attributes(window);
-  }
+  XWindowAttributes attributes{};
+  WaitUntil(
+      [&] {
+        attributes = x.Attributes(window);
+        return attributes.width == width && attributes.height == height;
+      },
+      limit);
   return attributes;
 }
 

@@ -50,6 +50,15 @@ Window FindByTitle(Display* display, Window parent, const char* title) {
 
 }  // namespace
 
+bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (!condition()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(Milliseconds(20));
+  }
+  return true;
+}
+
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
   std::vector<std::string> args = argv, env = environment;
   int fds[2];
@@ -220,15 +229,6 @@ XWindowAttributes XConnection::Attributes(Window window) {
   return attributes;
 }
 
-bool XConnection::WaitUntil(const std::function<bool()>& condition, Milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(Milliseconds(20));
-  }
-  return true;
-}
-
 bool XConnection::WaitUntilUnmapped(Window window, Milliseconds limit) {
   return WaitUntil([&] { return Attributes(window).map_state != IsViewable; }, limit);
 }
@@ -322,18 +322,18 @@ WindowManager::WindowManager(const std::string& server)
   // A window manager names itself in this property on the root window once it
   // manages the screen.
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  const auto deadline = Clock::now() + Milliseconds(10000);
-  while (!ready_ && Clock::now() < deadline) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                       &format, &count, &after, &data);
-    ready_ = count == 1;
-    if (data) XFree(data);
-    if (!ready_) std::this_thread::sleep_for(Milliseconds(50));
-  }
+  ready_ = WaitUntil(
+      [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data);
+        if (data) XFree(data);
+        return count == 1;
+      },
+      Milliseconds(10000));
 }
 
 void ExpectFailedPromptly(Child& viewer, const std::string& message, Milliseconds limit) {

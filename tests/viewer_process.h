@@ -16,6 +16,9 @@
 
 using Milliseconds = std::chrono::milliseconds;
 
+// Polls `condition` until it holds or `limit` has passed; whether it held.
+bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit);
+
 // A started program, its stderr on a pipe. It is killed if it has not been
 // waited for, so that no test leaves it running and holding ctest's output.
 class Child {
@@ -80,7 +83,6 @@ class XConnection {
   void Close();
 
  private:
-  bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit);
   void SendToWindowManager(Window window, const char* type, long first, long second);
 
   Display* display_ = nullptr;

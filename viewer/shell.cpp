@@ -11,9 +11,8 @@ namespace {
 // The idle callback, which asks for frame after frame, is set only while the
 // frames can be seen and drawn.
 bool hidden = false;
-bool oversize = false;
-bool askedBack = false;  // Reshape asked an oversize window back within the limit
-bool probing = false;    // a WindowProbe timer is pending
+bool oversize = false;  // Reshape has asked the window back within the limit
+bool probing = false;   // a WindowProbe timer is pending
 
 constexpr unsigned kProbeIntervalMs = 500;
 
@@ -60,13 +59,13 @@ void Reshape(int width, int height) {
   g_aspect = static_cast<float>(static_cast<double>(width) / static_cast<double>(safeHeight));
 
   const WindowSize limit = RendererLimit();
+  const bool askedBack = oversize;
   oversize = width > limit.width || height > limit.height;
   // GLUT resizes the window only after the events at hand, so a size that
   // fits and arrives meanwhile must replace the request, or it would be undone.
   if (oversize || askedBack) {
     glutReshapeWindow(std::min(width, limit.width), std::min(height, limit.height));
   }
-  askedBack = oversize;
   UpdateIdle();
 }
 
