@@ -1,4 +1,4 @@
-// The real vireloop executable on the X server the tests run on.
+// The real vireloop executable, each test on an X server of its own.
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,13 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 namespace {
 
-const Milliseconds kExitLimit(5000);
+const Milliseconds kAnimate(300);  // long enough to draw a few frames
 
 int GlxAttribute(Display* display, Window window, int attribute) {
   XWindowAttributes attributes;
@@ -31,31 +30,18 @@ int GlxAttribute(Display* display, Window window, int attribute) {
   return value;
 }
 
-// Each test has an X server of its own, so that tests running side by side
-// never see each other's windows.
-class ViewerProcessTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_NE(x.get(), nullptr) << "Xvfb did not start"; }
-
-  // Starts the viewer, waits for its window, lets it animate, closes it the
-  // way a window manager does and expects a clean exit.
-  void RunAndClose(const std::vector<std::string>& args) {
-    Child viewer(ViewerCommand(args), EnvironmentWithDisplay(server.name()));
-    const Window window = x.WaitForWindow("Vireloop", viewer);
-    ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
-    std::this_thread::sleep_for(Milliseconds(300));
-    x.RequestClose(window);
-    EXPECT_EQ(viewer.WaitFor(kExitLimit), 0);
-  }
-
-  PrivateXServer server;
-  XConnection x{server.name()};
-};
+// Closes the viewer's window the way a window manager does and expects a
+// clean exit.
+void ExpectClosesCleanly(XConnection& x, Window window, Child& viewer) {
+  x.RequestClose(window);
+  EXPECT_EQ(viewer.WaitFor(), 0) << viewer.Describe();
+  EXPECT_EQ(viewer.Stderr(), "");
+}
 
 TEST_F(ViewerProcessTest, OpensItsWindowAndExitsCleanlyWhenClosed) {
   Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
   const Window window = x.WaitForWindow("Vireloop", viewer);
-  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
+  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
 
   EXPECT_EQ(GlxAttribute(x.get(), window, GLX_RGBA), True);
   EXPECT_EQ(GlxAttribute(x.get(), window, GLX_DOUBLEBUFFER), True);
@@ -65,59 +51,23 @@ TEST_F(ViewerProcessTest, OpensItsWindowAndExitsCleanlyWhenClosed) {
   EXPECT_EQ(attributes.width, 300);  // GLUT's default size
   EXPECT_EQ(attributes.height, 300);
 
-  std::this_thread::sleep_for(Milliseconds(500));  // let it animate
-  x.RequestClose(window);
-  ASSERT_EQ(viewer.WaitFor(kExitLimit), 0);
-  EXPECT_EQ(viewer.Stderr(), "");
+  std::this_thread::sleep_for(kAnimate);
+  ExpectClosesCleanly(x, window, viewer);
 }
 
 TEST_F(ViewerProcessTest, IgnoresWordsThatAreNotGlutOptions) {
-  RunAndClose({"hello", "--fast", "-x", "17"});
-}
-
-// The largest window GL can draw into on this display, as the viewer would
-// find it: from a context of the same kind in a window of the test's own.
-int RendererLimit(Display* display) {
-  int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, 0};
-  XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-  if (!visual) return 0;
-  XSetWindowAttributes settings{};
-  settings.colormap =
-      XCreateColormap(display, DefaultRootWindow(display), visual->visual, AllocNone);
-  const Window window =
-      XCreateWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, visual->depth,
-                    InputOutput, visual->visual, CWColormap, &settings);
-  const GLXContext context = glXCreateContext(display, visual, nullptr, True);
-  GLint dims[2] = {};
-  if (context && glXMakeCurrent(display, window, context)) {
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-    glXMakeCurrent(display, 0, nullptr);
-  }
-  if (context) glXDestroyContext(display, context);
-  XDestroyWindow(display, window);
-  XFreeColormap(display, settings.colormap);
-  XFree(visual);
-  return std::min(dims[0], dims[1]);
-}
-
-// Polls until the window has `width` x `height` or `limit` has passed, and
-// returns what the server last reported.
-XWindowAttributes WaitForSize(XConnection& x, Window window, int width, int height,
-                              Milliseconds limit = Milliseconds(5000)) {
-  XWindowAttributes attributes{};
-  WaitUntil(
-      [&] {
-        attributes = x.Attributes(window);
-        return attributes.width == width && attributes.height == height;
-      },
-      limit);
-  return attributes;
+  Child viewer(ViewerCommand({"hello", "--fast", "-x", "17"}),
+               EnvironmentWithDisplay(server.name()));
+  const Window window = x.WaitForWindow("Vireloop", viewer);
+  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
+  std::this_thread::sleep_for(kAnimate);
+  ExpectClosesCleanly(x, window, viewer);
 }
 
 // -geometry, read by the viewer itself. Each value either opens the window
 // exactly where and as large as it says, or is refused before any window
 // opens, with one line on stderr and status 2. The tests' screen is 640 x 480.
-constexpr int kRendererLimit = -1;      // stands for the largest size GL can draw
+// A size beyond the renderer's limit is tested in huge_window_test.
 constexpr int kGlutDefaultCorner = -1;  // GLUT's own place, when none is asked for
 constexpr char kAcceptedForm[] =
     "expected WIDTHxHEIGHT[{+-}X{+-}Y] or {+-}X{+-}Y, sizes 1 to 32767, offsets up to 32767";
@@ -126,17 +76,27 @@ struct GeometryCase {
   std::vector<std::string> args;
   bool runs;
   int x, y, width, height;  // where it runs: as the X server reports them
+  std::string echo;         // where it is refused: the value as the message quotes it
 };
 
 void PrintTo(const GeometryCase& c, std::ostream* os) {
-  for (const std::string& arg : c.args) *os << '"' << arg << "\" ";
+  for (const std::string& arg : c.args) {
+    *os << '"' << (arg.size() > 20 ? arg.substr(0, 20) + "..." : arg) << "\" ";
+  }
 }
 
 GeometryCase Runs(const std::string& value, int x, int y, int width, int height) {
-  return {{"-geometry", value}, true, x, y, width, height};
+  return {{"-geometry", value}, true, x, y, width, height, ""};
 }
 
-GeometryCase Refused(std::vector<std::string> args) { return {std::move(args), false, 0, 0, 0, 0}; }
+GeometryCase Refused(const std::string& value) {
+  return {{"-geometry", value}, false, 0, 0, 0, 0, value};
+}
+
+// A value the message must not quote as it stands.
+GeometryCase RefusedAndQuotedAs(const std::string& value, const std::string& echo) {
+  return {{"-geometry", value}, false, 0, 0, 0, 0, echo};
+}
 
 class GeometryTest : public ViewerProcessTest,
                      public ::testing::WithParamInterface<GeometryCase> {};
@@ -147,26 +107,21 @@ TEST_P(GeometryTest, OpensTheWindowAsAskedOrRefusesTheValue) {
   const Window window = x.WaitForWindow("Vireloop", viewer);
   if (!c.runs) {
     EXPECT_EQ(window, 0u) << "a window opened";
-    ASSERT_EQ(viewer.WaitFor(kExitLimit), 2);
+    ASSERT_EQ(viewer.WaitFor(), 2) << viewer.Describe();
     const std::string expected =
         c.args.size() == 1 ? std::string("vireloop: -geometry needs a value: ") + kAcceptedForm
-                           : "vireloop: bad -geometry \"" + c.args[1] + "\": " + kAcceptedForm;
+                           : "vireloop: bad -geometry \"" + c.echo + "\": " + kAcceptedForm;
     EXPECT_EQ(viewer.Stderr(), expected + "\n");
     return;
   }
-  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
-  const int limit = RendererLimit(x.get());
-  const int width = c.width == kRendererLimit ? limit : c.width;
-  const int height = c.height == kRendererLimit ? limit : c.height;
-  const XWindowAttributes attributes = WaitForSize(x, window, width, height);
-  EXPECT_EQ(attributes.width, width);
-  EXPECT_EQ(attributes.height, height);
+  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
+  const XWindowAttributes attributes = WaitForSize(x.get(), window, c.width, c.height);
+  EXPECT_EQ(attributes.width, c.width);
+  EXPECT_EQ(attributes.height, c.height);
   EXPECT_EQ(attributes.x, c.x);
   EXPECT_EQ(attributes.y, c.y);
-  std::this_thread::sleep_for(Milliseconds(300));  // let it draw at that size
-  x.RequestClose(window);
-  EXPECT_EQ(viewer.WaitFor(kExitLimit), 0);
-  EXPECT_EQ(viewer.Stderr(), "");
+  std::this_thread::sleep_for(kAnimate);  // let it draw at that size
+  ExpectClosesCleanly(x, window, viewer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,46 +132,23 @@ INSTANTIATE_TEST_SUITE_P(
         Runs("+20+20", 20, 20, 300, 300),         // GLUT's default size
         Runs("-0-0", 640 - 300, 480 - 300, 300, 300),
         Runs("200x100-20+10", 640 - 200 - 20, 10, 200, 100), Runs("=120x80+5+6", 5, 6, 120, 80),
-        // Created at the screen's size, then grown as far as the renderer goes.
-        Runs("32767x32767", kGlutDefaultCorner, kGlutDefaultCorner, kRendererLimit, kRendererLimit),
-        Refused({"-geometry", "-5x-5"}), Refused({"-geometry", "10x"}),
-        Refused({"-geometry", "x10"}), Refused({"-geometry", "640"}), Refused({"-geometry", "0x0"}),
-        Refused({"-geometry", "300x0"}), Refused({"-geometry", "garbage"}),
-        Refused({"-geometry", "300x300+5+5junk"}), Refused({"-geometry", "+20"}),
-        Refused({"-geometry", ""}), Refused({"-geometry", "32768x300"}),
+        Refused("-5x-5"), Refused("10x"), Refused("x10"), Refused("640"), Refused("0x0"),
+        Refused("300x0"), Refused("garbage"), Refused("300x300+5+5junk"), Refused("+20"),
+        Refused(""), Refused("32768x300"),
         // Longer than an int: Xlib alone would wrap it round to 300.
-        Refused({"-geometry", "4294967596x300"}), Refused({"-geometry", "300x300+99999+0"}),
-        Refused({"-geometry"})));
-
-// Another client (a window manager, a script) makes the running window
-// larger than the renderer can draw: the viewer asks it back and goes on.
-TEST_F(ViewerProcessTest, SurvivesBeingResizedBeyondTheRenderer) {
-  Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
-  const Window window = x.WaitForWindow("Vireloop", viewer);
-  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
-  std::this_thread::sleep_for(Milliseconds(300));
-  XResizeWindow(x.get(), window, 32767, 32767);
-  XFlush(x.get());
-  const int limit = RendererLimit(x.get());
-  const XWindowAttributes attributes = WaitForSize(x, window, limit, limit);
-  EXPECT_EQ(attributes.width, limit);
-  EXPECT_EQ(attributes.height, limit);
-  std::this_thread::sleep_for(Milliseconds(2000));
-  ASSERT_TRUE(viewer.Running()) << "status " << viewer.WaitFor(Milliseconds(0));
-
-  XResizeWindow(x.get(), window, 400, 300);  // and once it fits, it draws again
-  XFlush(x.get());
-  EXPECT_EQ(WaitForSize(x, window, 400, 300).width, 400);
-  EXPECT_TRUE(x.Animates(window));
-  x.RequestClose(window);
-  EXPECT_EQ(viewer.WaitFor(kExitLimit), 0);
-  EXPECT_EQ(viewer.Stderr(), "");
-}
+        Refused("4294967596x300"), Refused("300x300+99999+0"),
+        // Quoted as it stands, it would clear the user's terminal.
+        RefusedAndQuotedAs("\033[2J", "\\x1b[2J"), RefusedAndQuotedAs("10x\xff", "10x\\xff"),
+        // One short line, however long the value; an escape is never cut.
+        RefusedAndQuotedAs(std::string(100000, 'a'), std::string(64, 'a') + "..."),
+        RefusedAndQuotedAs(std::string(64, 'b'), std::string(64, 'b')),
+        RefusedAndQuotedAs(std::string(62, 'c') + "\t", std::string(62, 'c') + "..."),
+        GeometryCase{{"-geometry"}, false, 0, 0, 0, 0, ""}));
 
 TEST(ViewerWithoutDisplayTest, FailsWithGlutsMessage) {
   Child viewer(ViewerCommand(), EnvironmentWithDisplay(""));
-  ASSERT_GT(viewer.WaitFor(kExitLimit), 0);
-  EXPECT_NE(viewer.Stderr().find("failed to open display"), std::string::npos);
+  EXPECT_EQ(viewer.WaitFor(), 1) << viewer.Describe();
+  EXPECT_NE(viewer.Stderr().find("failed to open display"), std::string::npos) << viewer.Describe();
 }
 
 #ifdef VIRELOOP_VALGRIND
@@ -229,11 +161,13 @@ TEST_F(ViewerProcessTest, ClosingTheWindowReleasesTheBand) {
   const std::vector<std::string> viewer = ViewerCommand();
   command.insert(command.end(), viewer.begin(), viewer.end());
   Child child(command, EnvironmentWithDisplay(server.name()));
-  const Window window = x.WaitForWindow("Vireloop", child, Milliseconds(60000));
-  ASSERT_NE(window, 0u);
+  // Valgrind runs a program some 50 times slower.
+  const Milliseconds patience = 4 * kPatience;
+  const Window window = x.WaitForWindow("Vireloop", child, patience);
+  ASSERT_NE(window, 0u) << child.Describe();
   std::this_thread::sleep_for(Milliseconds(1000));  // a few frames under valgrind
   x.RequestClose(window);
-  ASSERT_EQ(child.WaitFor(Milliseconds(60000)), 0) << child.Stderr();
+  ASSERT_EQ(child.WaitFor(patience), 0) << child.Describe();
 
   std::ifstream file(log);
   const std::string report((std::istreambuf_iterator<char>(file)), {});
@@ -258,10 +192,9 @@ TEST(ViewerWithoutDisplayTest, NamingAServerThatDoesNotExistFailsWithGlutsMessag
   const std::string gone = UnusedDisplay();
   ASSERT_FALSE(gone.empty());
   Child viewer(ViewerCommand({"-display", gone}), EnvironmentWithDisplay(""));
-  const int status = viewer.WaitFor(kExitLimit);
-  EXPECT_GT(status, 0);
-  EXPECT_LT(status, 128) << "ended by a signal";
-  EXPECT_NE(viewer.Stderr().find("failed to open display '" + gone + "'"), std::string::npos);
+  EXPECT_EQ(viewer.WaitFor(), 1) << viewer.Describe();
+  EXPECT_NE(viewer.Stderr().find("failed to open display '" + gone + "'"), std::string::npos)
+      << viewer.Describe();
 }
 
 }  // namespace

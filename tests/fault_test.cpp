@@ -21,13 +21,14 @@ class ViewerFaultTest : public RunningViewerTest {
 TEST_F(ViewerFaultTest, EndsWhenItsXServerGoesAway) {
   x->Close();  // the test's own connection would break too
   server.Stop();
-  ExpectFailedPromptly(*viewer, "X connection to " + server.name() + " broken");
+  // Xlib words the loss in one of two ways, by when it notices; both name the display.
+  ExpectFailedWith(*viewer, server.name());
 }
 
 TEST_F(ViewerFaultTest, EndsWhenAnotherClientDestroysItsWindow) {
   XDestroyWindow(x->get(), window);
   XFlush(x->get());
-  ExpectFailedPromptly(*viewer, "X Error of failed request");
+  ExpectFailedWith(*viewer, "X Error of failed request");
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReshapeTest,
                                            ReshapeCase{640, 0, 640.0f}, ReshapeCase{0, 0, 0.0f}));
 
 // Mesa's software renderer crashes presenting a window beyond its limit, and
-// a hidden window shows nothing: either way no frame is drawn.
-TEST_F(ShellTest, FramesAreDrawnOnlyIntoAShownWindowThatFitsTheRenderer) {
+// nothing of a hidden or fully covered window can be seen: no frame is drawn.
+TEST_F(ShellTest, FramesAreDrawnOnlyIntoAVisibleWindowThatFitsTheRenderer) {
   ASSERT_TRUE(WindowCanShowFrames());
   const WindowSize limit = RendererLimit();
   ASSERT_GT(limit.width, 64);
@@ -52,10 +52,21 @@ TEST_F(ShellTest, FramesAreDrawnOnlyIntoAShownWindowThatFitsTheRenderer) {
   Reshape(64, 64);  // the size that the viewer asked for, or a newer one
   EXPECT_TRUE(WindowCanShowFrames());
 
-  WindowStatus(GLUT_HIDDEN);
-  EXPECT_FALSE(WindowCanShowFrames());
-  WindowStatus(GLUT_FULLY_COVERED);  // covered but mapped: it may be uncovered any time
-  EXPECT_TRUE(WindowCanShowFrames());
+  struct StatusCase {
+    int state;
+    bool drawn;
+  };
+  for (const StatusCase& c : {StatusCase{GLUT_HIDDEN, false}, StatusCase{GLUT_FULLY_RETAINED, true},
+                              StatusCase{GLUT_FULLY_COVERED, false},  // or shaded
+                              StatusCase{GLUT_PARTIALLY_RETAINED, true}}) {
+    WindowStatus(c.state);
+    EXPECT_EQ(WindowCanShowFrames(), c.drawn) << "window status " << c.state;
+  }
+}
+
+TEST_F(ShellTest, AWorkingContextCountsAsWorking) {
+  EXPECT_TRUE(ContextWorks());
+  EXPECT_GT(RendererLimit().width, 0);
 }
 
 TEST_F(ShellTest, InitGLEnablesTheLightingStateAndLeavesTheRestAtDefaults) {

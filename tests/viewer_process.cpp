@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -75,6 +76,7 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   stderr_ = fds[0];
+  fcntl(stderr_, F_SETFL, fcntl(stderr_, F_GETFL) | O_NONBLOCK);
 }
 
 Child::~Child() {
@@ -86,26 +88,41 @@ Child::~Child() {
 }
 
 bool Child::Running() {
+  DrainStderr();
   int status = 0;
   if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
     pid_ = -1;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    DrainStderr();  // what it wrote last
   }
   return pid_ > 0;
 }
 
 int Child::WaitFor(Milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (Running() && Clock::now() < deadline) std::this_thread::sleep_for(Milliseconds(20));
+  WaitUntil([this] { return !Running(); }, limit);
   return status_;
 }
 
+void Child::DrainStderr() {
+  if (stderr_ < 0) return;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(stderr_, buffer, sizeof buffer)) > 0) stderrText_.append(buffer, n);
+  if (n == 0) {  // every writer has gone
+    close(stderr_);
+    stderr_ = -1;
+  }
+}
+
 std::string Child::Stderr() {
-  std::string text;
-  if (pid_ > 0 || stderr_ < 0) return text;
-  char buffer[512];
-  for (ssize_t n; (n = read(stderr_, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  return text;
+  DrainStderr();
+  return stderrText_;
+}
+
+std::string Child::Describe() {
+  const std::string state =
+      Running() ? "still running" : "ended with status " + std::to_string(status_);
+  return state + "; its stderr: \"" + Stderr() + "\"";
 }
 
 Milliseconds Child::CpuTime() const {
@@ -120,6 +137,20 @@ Milliseconds Child::CpuTime() const {
     if (i >= 12) ticks += std::stol(field);
   }
   return Milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+bool Child::WaitUntilQuiet(Milliseconds limit) {
+  const Milliseconds stretch(250);
+  Milliseconds before = CpuTime();
+  return WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(stretch);
+        const Milliseconds now = CpuTime();
+        const bool quiet = (now - before) * 20 < stretch;
+        before = now;
+        return quiet;
+      },
+      limit);
 }
 
 std::vector<std::string> ViewerCommand(const std::vector<std::string>& args) {
@@ -223,10 +254,50 @@ void XConnection::AskToClose(Window window) {
   SendToWindowManager(window, "_NET_CLOSE_WINDOW", CurrentTime, kFromPager);
 }
 
+bool XConnection::AskToShade(Window window, bool shaded) {
+  const Atom shadedState = XInternAtom(display_, "_NET_WM_STATE_SHADED", False);
+  constexpr long kRemove = 0, kAdd = 1;
+  SendToWindowManager(window, "_NET_WM_STATE", shaded ? kAdd : kRemove,
+                      static_cast<long>(shadedState));
+  // The window manager lists the window's states in this property.
+  const Atom states = XInternAtom(display_, "_NET_WM_STATE", False);
+  return WaitUntil([&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display_, window, states, 0, 64, False, XA_ATOM, &type, &format, &count,
+                       &after, &data);
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    const bool found = data && std::find(atoms, atoms + count, shadedState) != atoms + count;
+    if (data) XFree(data);
+    return found == shaded;
+  });
+}
+
 XWindowAttributes XConnection::Attributes(Window window) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, window, &attributes);
   return attributes;
+}
+
+XPoint XConnection::ScreenPosition(Window window) {
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  return {static_cast<short>(x), static_cast<short>(y)};
+}
+
+Window XConnection::Cover(int x, int y, int width, int height) {
+  XSetWindowAttributes settings{};
+  settings.override_redirect = True;  // placed where asked, not by the window manager
+  settings.background_pixel = WhitePixel(display_, DefaultScreen(display_));
+  const Window cover =
+      XCreateWindow(display_, DefaultRootWindow(display_), x, y, width, height, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &settings);
+  XMapRaised(display_, cover);
+  XSync(display_, False);
+  return cover;
 }
 
 bool XConnection::WaitUntilUnmapped(Window window, Milliseconds limit) {
@@ -254,9 +325,8 @@ bool XConnection::Animates(Window window, Milliseconds limit) {
   while (Clock::now() < deadline) {
     // The server gives out only the part of a window that lies on the screen.
     const XWindowAttributes attributes = Attributes(window);
-    int left = 0, top = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, attributes.root, 0, 0, &left, &top, &child);
+    const XPoint corner = ScreenPosition(window);
+    const int left = corner.x, top = corner.y;
     const int x = std::max(0, -left), y = std::max(0, -top);
     const int width = std::min(attributes.width, WidthOfScreen(attributes.screen) - left) - x;
     const int height = std::min(attributes.height, HeightOfScreen(attributes.screen) - top) - y;
@@ -333,15 +403,48 @@ WindowManager::WindowManager(const std::string& server)
         if (data) XFree(data);
         return count == 1;
       },
-      Milliseconds(10000));
+      kPatience);
 }
 
-void ExpectFailedPromptly(Child& viewer, const std::string& message, Milliseconds limit) {
-  const int status = viewer.WaitFor(limit);
-  ASSERT_NE(status, -1) << "still running " << limit.count() << " ms later";
-  EXPECT_GT(status, 0);
-  EXPECT_LT(status, 128) << "ended by signal " << status - 128;
-  EXPECT_NE(viewer.Stderr().find(message), std::string::npos) << "expected: " << message;
+void ExpectFailedWith(Child& viewer, const std::string& message) {
+  EXPECT_EQ(viewer.WaitFor(), 1) << viewer.Describe();
+  EXPECT_NE(viewer.Stderr().find(message), std::string::npos)
+      << "expected \"" << message << "\"; " << viewer.Describe();
+}
+
+int RendererLimit(Display* display) {
+  int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, 0};
+  XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+  if (!visual) return 0;
+  XSetWindowAttributes settings{};
+  settings.colormap =
+      XCreateColormap(display, DefaultRootWindow(display), visual->visual, AllocNone);
+  const Window window =
+      XCreateWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, visual->depth,
+                    InputOutput, visual->visual, CWColormap, &settings);
+  const GLXContext context = glXCreateContext(display, visual, nullptr, True);
+  GLint dims[2] = {};
+  if (context && glXMakeCurrent(display, window, context)) {
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    glXMakeCurrent(display, 0, nullptr);
+  }
+  if (context) glXDestroyContext(display, context);
+  XDestroyWindow(display, window);
+  XFreeColormap(display, settings.colormap);
+  XFree(visual);
+  return std::min(dims[0], dims[1]);
+}
+
+XWindowAttributes WaitForSize(Display* display, Window window, int width, int height,
+                              Milliseconds limit) {
+  XWindowAttributes attributes{};
+  WaitUntil(
+      [&] {
+        XGetWindowAttributes(display, window, &attributes);
+        return attributes.width == width && attributes.height == height;
+      },
+      limit);
+  return attributes;
 }
 
 void RunningViewerTest::Start(bool withWindowManager, const std::vector<std::string>& args) {
@@ -353,7 +456,7 @@ void RunningViewerTest::Start(bool withWindowManager, const std::vector<std::str
   viewer = std::make_unique<Child>(ViewerCommand(args), EnvironmentWithDisplay(server.name()));
   x = std::make_unique<XConnection>(server.name());
   window = x->WaitForWindow("Vireloop", *viewer);
-  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared";
+  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer->Describe();
   ASSERT_TRUE(x->WaitUntilReady(window, withWindowManager))
       << (withWindowManager ? "openbox does not manage the window" : "the window is not shown");
 }

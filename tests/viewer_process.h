@@ -16,8 +16,14 @@
 
 using Milliseconds = std::chrono::milliseconds;
 
+// The limit of every wait for what happens at once on an idle machine (a
+// window appears, a closed viewer ends, a minimised window rests): long enough
+// for a renderer 30 times slower than llvmpipe, on 2 cores, beside the rest of
+// the suite. Waits poll, so a passing run never waits it out.
+const Milliseconds kPatience(30000);
+
 // Polls `condition` until it holds or `limit` has passed; whether it held.
-bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit);
+bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit = kPatience);
 
 // A started program, its stderr on a pipe. It is killed if it has not been
 // waited for, so that no test leaves it running and holding ctest's output.
@@ -31,17 +37,27 @@ class Child {
 
   // Exit status, 128 + signal number if a signal ended it, or -1 if it is
   // still running after `limit`.
-  int WaitFor(Milliseconds limit);
+  int WaitFor(Milliseconds limit = kPatience);
   bool Running();
   // Processor time it has used so far, user and system.
   Milliseconds CpuTime() const;
-  // Everything it wrote to stderr; only once it has ended.
+  // Polls until it has used less than 5 % of a core over a short stretch;
+  // whether it did within `limit`.
+  bool WaitUntilQuiet(Milliseconds limit = kPatience);
+  // Everything it has written to stderr so far.
   std::string Stderr();
+  // For failure messages: its status, or that it still runs, and its stderr.
+  std::string Describe();
 
  private:
+  // Moves what the pipe holds into stderrText_, so that the child never
+  // blocks on a full pipe; to the end once the child has ended.
+  void DrainStderr();
+
   pid_t pid_ = -1;
   int stderr_ = -1;
   int status_ = -1;
+  std::string stderrText_;
 };
 
 // The viewer with these arguments, on the X display named by DISPLAY; an
@@ -61,7 +77,7 @@ class XConnection {
   Display* get() const { return display_; }
   // A window titled `title`, or 0 if none appeared within `limit` or `owner`
   // ended first.
-  Window WaitForWindow(const char* title, Child& owner, Milliseconds limit = Milliseconds(10000));
+  Window WaitForWindow(const char* title, Child& owner, Milliseconds limit = kPatience);
   // What a window manager sends when the user clicks the close button.
   void RequestClose(Window window);
   // Asks the window manager, as a pager or task bar does, to minimise the
@@ -69,17 +85,25 @@ class XConnection {
   void AskToMinimise(Window window);
   void AskToShow(Window window);
   void AskToClose(Window window);
+  // Asks the window manager to roll the window up into its title bar, or
+  // down again; whether the window manager says it did within kPatience.
+  bool AskToShade(Window window, bool shaded);
   // Whether the window is unmapped (hidden, minimised) within `limit`.
-  bool WaitUntilUnmapped(Window window, Milliseconds limit = Milliseconds(5000));
+  bool WaitUntilUnmapped(Window window, Milliseconds limit = kPatience);
   // Whether, within `limit`, the window is shown, or with `managed` taken
   // over by the window manager, as it may be before it is shown.
-  bool WaitUntilReady(Window window, bool managed, Milliseconds limit = Milliseconds(5000));
+  bool WaitUntilReady(Window window, bool managed, Milliseconds limit = kPatience);
   // Whether the window's contents change within `limit`, read back from the
   // server; only for a window that is shown.
-  bool Animates(Window window, Milliseconds limit = Milliseconds(5000));
+  bool Animates(Window window, Milliseconds limit = kPatience);
   // The size and position the server reports for the window, relative to its
   // parent.
   XWindowAttributes Attributes(Window window);
+  // Where the window's top left corner is on the screen.
+  XPoint ScreenPosition(Window window);
+  // Maps a plain window of the test's own at that place on the screen, above
+  // every other, as a window the user raises over the viewer; 0 if it failed.
+  Window Cover(int x, int y, int width, int height);
   void Close();
 
  private:
@@ -133,10 +157,28 @@ class WindowManager {
   bool ready_ = false;
 };
 
-// Ended on its own within `limit`, with a failure status rather than a signal,
-// and `message` on stderr.
-void ExpectFailedPromptly(Child& viewer, const std::string& message,
-                          Milliseconds limit = Milliseconds(3000));
+// Ended on its own with status 1, as Xlib's handlers end a client, and
+// `message` on stderr.
+void ExpectFailedWith(Child& viewer, const std::string& message);
+
+// The largest window GL can draw into on this display, as the viewer would
+// find it: from a context of the same kind in a window of the test's own.
+int RendererLimit(Display* display);
+
+// Polls until the window has `width` x `height` or `limit` has passed, and
+// returns what the server last reported.
+XWindowAttributes WaitForSize(Display* display, Window window, int width, int height,
+                              Milliseconds limit = kPatience);
+
+// An X server of the test's own and the test's connection to it, so that
+// tests running side by side never see each other's windows.
+class ViewerProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(x.get(), nullptr) << "Xvfb did not start"; }
+
+  PrivateXServer server;
+  XConnection x{server.name()};
+};
 
 // The viewer running on an X server of the test's own, its window found.
 class RunningViewerTest : public ::testing::Test {

@@ -1,35 +1,34 @@
 // The real vireloop executable while its window is minimised, unmapped,
-// started minimised, shown again and closed, on an X server of the test's own,
-// with a real window manager where a user would have one.
+// covered, shaded, started minimised, shown again and closed, on an X server
+// of the test's own, with a real window manager where a user would have one.
 
 #include <gtest/gtest.h>
 
 #include "viewer_process.h"
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
 namespace {
 
-const Milliseconds kSettle(500);  // for the viewer to see the change
 const Milliseconds kMeasure(2000);
-const Milliseconds kExitLimit(5000);
 
 class WindowStateTest : public RunningViewerTest {
  protected:
-  // Expects the viewer to use less than 5 % of one core while nothing of it
-  // can be seen.
+  // Expects the viewer, once it has seen the change, to use less than 5 % of
+  // one core while nothing of its window can be seen.
   void ExpectIdle() {
-    ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
-    std::this_thread::sleep_for(kSettle);
-    ASSERT_TRUE(viewer->Running()) << viewer->Stderr();
+    ASSERT_TRUE(viewer->WaitUntilQuiet()) << "it never rested; " << viewer->Describe();
     const Milliseconds before = viewer->CpuTime();
     std::this_thread::sleep_for(kMeasure);
+    ASSERT_TRUE(viewer->Running()) << viewer->Describe();
     EXPECT_LT((viewer->CpuTime() - before).count(), kMeasure.count() / 20);
   }
 
   void ExpectClosedCleanly() {
-    EXPECT_EQ(viewer->WaitFor(kExitLimit), 0);
+    EXPECT_EQ(viewer->WaitFor(), 0) << viewer->Describe();
     EXPECT_EQ(viewer->Stderr(), "");
   }
 };
@@ -38,6 +37,7 @@ TEST_F(WindowStateTest, MinimisedItRestsAndRestoredItDrawsAgain) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   ASSERT_TRUE(x->Animates(window));
   x->AskToMinimise(window);
+  ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
   ExpectIdle();
   x->AskToShow(window);
   EXPECT_TRUE(x->Animates(window));
@@ -54,25 +54,76 @@ TEST_F(WindowStateTest, StartedIconicItRestsUntilShown) {
   ExpectClosedCleanly();
 }
 
+// GLUT waits for an -iconic window to be shown before it goes on, so a close
+// that comes first waits too.
+TEST_F(WindowStateTest, StartedIconicAndClosedBeforeShownItEndsOnceShown) {
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"-iconic"}));
+  x->AskToClose(window);
+  ExpectIdle();
+  const auto shown = std::chrono::steady_clock::now();
+  x->AskToShow(window);
+  ExpectClosedCleanly();
+  const auto ended =
+      std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - shown);
+  RecordProperty("ms_from_shown_to_exit", static_cast<int>(ended.count()));
+  std::printf("ended %lld ms after it was shown\n", static_cast<long long>(ended.count()));
+}
+
 TEST_F(WindowStateTest, MinimisedAndThenDestroyedItEnds) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   x->AskToMinimise(window);
-  ASSERT_TRUE(x->WaitUntilUnmapped(window));
-  std::this_thread::sleep_for(kSettle);  // long enough for it to rest, not to spin
+  ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
+  ASSERT_TRUE(viewer->WaitUntilQuiet()) << "it never rested; " << viewer->Describe();
   XDestroyWindow(x->get(), window);
   XFlush(x->get());
-  ExpectFailedPromptly(*viewer, "X Error of failed request");
+  ExpectFailedWith(*viewer, "X Error of failed request");
 }
 
 TEST_F(WindowStateTest, UnmappedByAnotherClientItRestsAndMappedItDrawsAgain) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
   XUnmapWindow(x->get(), window);
   XFlush(x->get());
+  ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
   ExpectIdle();
   XMapWindow(x->get(), window);
   XFlush(x->get());
   EXPECT_TRUE(x->Animates(window));
   x->RequestClose(window);
+  ExpectClosedCleanly();
+}
+
+TEST_F(WindowStateTest, CoveredItRestsAndUncoveredItDrawsAgain) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(x->Animates(window));
+  const Window cover = x->Cover(0, 0, 640, 480);  // the whole screen, as a maximised window
+  ASSERT_NE(cover, 0u);
+  ExpectIdle();
+  XDestroyWindow(x->get(), cover);
+  XFlush(x->get());
+  EXPECT_TRUE(x->Animates(window));
+  x->AskToClose(window);
+  ExpectClosedCleanly();
+}
+
+TEST_F(WindowStateTest, PartlyCoveredItAnimates) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  const XPoint corner = x->ScreenPosition(window);
+  const XWindowAttributes attributes = x->Attributes(window);
+  ASSERT_NE(x->Cover(corner.x, corner.y, attributes.width / 2, attributes.height), 0u);
+  std::this_thread::sleep_for(Milliseconds(300));  // long enough for it to see the cover
+  EXPECT_TRUE(x->Animates(window));
+  x->AskToClose(window);
+  ExpectClosedCleanly();
+}
+
+TEST_F(WindowStateTest, ShadedItRestsAndUnshadedItDrawsAgain) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(x->Animates(window));
+  ASSERT_TRUE(x->AskToShade(window, true)) << "openbox did not shade the window";
+  ExpectIdle();
+  ASSERT_TRUE(x->AskToShade(window, false)) << "openbox did not unshade the window";
+  EXPECT_TRUE(x->Animates(window));
+  x->AskToClose(window);
   ExpectClosedCleanly();
 }
 

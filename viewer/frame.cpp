@@ -94,7 +94,7 @@ void DrawFrame(int elapsedMs) {
 }
 
 void Display() {
-  if (!WindowCanShowFrames()) return;  // hidden, or too large for the renderer to present
+  if (!WindowCanShowFrames()) return;  // unseen, or too large for the renderer to present
   DrawFrame(glutGet(GLUT_ELAPSED_TIME));
   glFlush();
   glutSwapBuffers();

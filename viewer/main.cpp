@@ -14,6 +14,10 @@
 namespace {
 
 constexpr int kUsageStatus = 2;
+constexpr int kFailureStatus = 1;
+constexpr char kBrokenContext[] =
+    "vireloop: the display's OpenGL context does not work (no version, or a viewport limit of 0);"
+    " see what `glxinfo -B` reports, and render without LIBGL_ALWAYS_INDIRECT";
 
 }  // namespace
 
@@ -33,6 +37,11 @@ int main(int argc, char** argv) {
   glutReshapeFunc(Reshape);
   glutWindowStatusFunc(WindowStatus);
   InitGL();
+  // Every size would count as beyond a limit of 0, which X would blame on the window.
+  if (!ContextWorks()) {
+    std::fprintf(stderr, "%s\n", kBrokenContext);
+    return kFailureStatus;
+  }
   GrowToRequestedSize(*geometry);
   glutMainLoop();
   return 0;

@@ -10,7 +10,7 @@ namespace {
 
 // The idle callback, which asks for frame after frame, is set only while the
 // frames can be seen and drawn.
-bool hidden = false;
+bool unseen = false;    // hidden, or fully covered by other windows
 bool oversize = false;  // Reshape has asked the window back within the limit
 bool probing = false;   // a WindowProbe timer is pending
 
@@ -23,8 +23,8 @@ void UpdateIdle() { glutIdleFunc(WindowCanShowFrames() ? Idle : nullptr); }
 // destroyed one Xlib reports BadWindow and ends the process, as for any other
 // X error.
 void WindowProbe(int) {
-  probing = hidden;
-  if (!hidden) return;
+  probing = unseen;
+  if (!unseen) return;
   glutGet(GLUT_WINDOW_X);
   glutTimerFunc(kProbeIntervalMs, WindowProbe, 0);
 }
@@ -52,6 +52,11 @@ WindowSize RendererLimit() {
   return limit;
 }
 
+bool ContextWorks() {
+  const WindowSize limit = RendererLimit();
+  return glGetString(GL_VERSION) != nullptr && limit.width > 0 && limit.height > 0;
+}
+
 void Reshape(int width, int height) {
   glViewport(0, 0, width, height);
   // A minimised window may report a height of 0; the aspect must stay finite.
@@ -64,7 +69,9 @@ void Reshape(int width, int height) {
   // GLUT resizes the window only after the events at hand, so a size that
   // fits and arrives meanwhile must replace the request, or it would be undone.
   if (oversize || askedBack) {
-    glutReshapeWindow(std::min(width, limit.width), std::min(height, limit.height));
+    // X refuses a window of no width or height.
+    glutReshapeWindow(std::max(1, std::min(width, limit.width)),
+                      std::max(1, std::min(height, limit.height)));
   }
   UpdateIdle();
 }
@@ -72,12 +79,14 @@ void Reshape(int width, int height) {
 void Idle() { glutPostRedisplay(); }
 
 void WindowStatus(int state) {
-  hidden = state == GLUT_HIDDEN;
+  // X reports a window that is shaded, or covered by another, as fully
+  // covered: nothing of it can be seen, as when it is hidden.
+  unseen = state == GLUT_HIDDEN || state == GLUT_FULLY_COVERED;
   UpdateIdle();
-  if (hidden && !probing) WindowProbe(0);
+  if (unseen && !probing) WindowProbe(0);
 }
 
-bool WindowCanShowFrames() { return !hidden && !oversize; }
+bool WindowCanShowFrames() { return !unseen && !oversize; }
 
 void RequestWindow(const WindowGeometry& geometry) {
   if (!geometry.hasSize && !geometry.hasPosition) return;

@@ -19,6 +19,10 @@ struct WindowSize {
 // needs the context. Mesa's software renderer crashes presenting a larger one.
 WindowSize RendererLimit();
 
+// Whether the current context answers as a working one does: with a version
+// string and a RendererLimit() above 0. With no context current it does not.
+bool ContextWorks();
+
 // Before the window exists: hands GLUT the position and a first size no
 // larger than the screen, which every renderer can draw.
 void RequestWindow(const WindowGeometry& geometry);
@@ -32,11 +36,13 @@ void GrowToRequestedSize(const WindowGeometry& geometry);
 // that fits arrives, nothing is drawn.
 void Reshape(int width, int height);
 void Idle();
-// `state` is GLUT_HIDDEN, GLUT_FULLY_RETAINED, ... A hidden window gets no
-// frames, only a check now and then that it still exists: if another client
-// has destroyed it, Xlib's error handler ends the run.
+// `state` is GLUT_HIDDEN, GLUT_FULLY_COVERED, GLUT_PARTIALLY_RETAINED, ... A
+// hidden or fully covered window gets no frames, only a check now and then
+// that it still exists: if another client has destroyed it, Xlib's error
+// handler ends the run.
 void WindowStatus(int state);
-// Whether frames are drawn: the window is shown and within RendererLimit().
+// Whether frames are drawn: some of the window can be seen and it is within
+// RendererLimit().
 bool WindowCanShowFrames();
 void Display();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,21 @@ bool HasLongNumber(const char* value) {
     }
   }
   return false;
+}
+
+// `value` as a terminal shows it harmlessly on one short line: each byte
+// outside printable ASCII as a \xNN escape, cut after kMaxEcho characters.
+std::string Echo(const char* value) {
+  constexpr std::size_t kMaxEcho = 64;
+  std::string echo;
+  for (const char* c = value; *c; ++c) {
+    const unsigned char byte = *c;
+    char piece[5] = {static_cast<char>(byte), '\0'};
+    if (byte < 0x20 || byte > 0x7e) std::snprintf(piece, sizeof piece, "\\x%02x", byte);
+    if (echo.size() + std::strlen(piece) > kMaxEcho) return echo + "...";
+    echo += piece;
+  }
+  return echo;
 }
 
 bool InRange(int value, int low, int high) { return low <= value && value <= high; }
@@ -84,7 +100,7 @@ std::optional<WindowGeometry> TakeGeometryOption(int& argc, char** argv, std::st
     }
     const std::optional<WindowGeometry> parsed = ParseGeometry(argv[i + 1]);
     if (!parsed) {
-      error = std::string("vireloop: bad -geometry \"") + argv[i + 1] + "\": " + kAcceptedForm;
+      error = "vireloop: bad -geometry \"" + Echo(argv[i + 1]) + "\": " + kAcceptedForm;
       return std::nullopt;
     }
     geometry = *parsed;

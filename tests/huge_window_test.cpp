@@ -1,0 +1,111 @@
+// The real vireloop executable with a window larger than the renderer can
+// draw. Such a window holds gigabytes between the viewer and the X server, so
+// these tests never run beside each other, and their waits allow for the
+// renderer's cost at that size, measured here.
+
+#include <gtest/gtest.h>
+
+#include "viewer_process.h"
+// Xlib's macros (None, Bool, ...) would break gtest's headers, so it comes after.
+#include <GL/glx.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the renderer takes over the first frame in a new `size` x `size`
+// window, its buffers allocated and cleared, in a window of the test's own.
+Milliseconds FirstFrameCost(Display* display, int size) {
+  int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, 0};
+  XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+  if (!visual) return Milliseconds(0);
+  XSetWindowAttributes settings{};
+  settings.colormap =
+      XCreateColormap(display, DefaultRootWindow(display), visual->visual, AllocNone);
+  settings.override_redirect = True;
+  const Window window =
+      XCreateWindow(display, DefaultRootWindow(display), 0, 0, size, size, 0, visual->depth,
+                    InputOutput, visual->visual, CWColormap | CWOverrideRedirect, &settings);
+  XMapWindow(display, window);
+  const GLXContext context = glXCreateContext(display, visual, nullptr, True);
+  Milliseconds cost(0);
+  if (context && glXMakeCurrent(display, window, context)) {
+    XSync(display, False);
+    const auto start = Clock::now();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glXSwapBuffers(display, window);
+    glFinish();
+    XSync(display, False);
+    cost = std::chrono::duration_cast<Milliseconds>(Clock::now() - start);
+    glXMakeCurrent(display, 0, nullptr);
+  }
+  if (context) glXDestroyContext(display, context);
+  XDestroyWindow(display, window);
+  XFreeColormap(display, settings.colormap);
+  XFree(visual);
+  return cost;
+}
+
+class HugeWindowTest : public ViewerProcessTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ViewerProcessTest::SetUp());
+    limit = RendererLimit(x.get());
+    ASSERT_GT(limit, 0);
+    // Cost grows with the pixels; a quarter of the size each way is a
+    // sixteenth of them. The viewer's frame at the limit costs some four times
+    // a cleared one, on llvmpipe and on softpipe alike.
+    constexpr int kScale = 4, kFrames = 10;
+    const Milliseconds frame = kScale * kScale * FirstFrameCost(x.get(), limit / kScale);
+    patience = kPatience + kFrames * frame;
+    std::printf("first frame at %d x %d: about %lld ms; waits up to %lld ms\n", limit, limit,
+                static_cast<long long>(frame.count()), static_cast<long long>(patience.count()));
+  }
+
+  int limit = 0;  // pixels each way
+  // For what waits on the viewer's frames at the limit.
+  Milliseconds patience{0};
+};
+
+TEST_F(HugeWindowTest, AGeometryBeyondTheRendererGrowsTheWindowToItsLimit) {
+  // Created at the screen's size, then grown as far as the renderer goes.
+  Child viewer(ViewerCommand({"-geometry", "32767x32767"}), EnvironmentWithDisplay(server.name()));
+  const Window window = x.WaitForWindow("Vireloop", viewer);
+  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
+  const XWindowAttributes attributes = WaitForSize(x.get(), window, limit, limit);
+  EXPECT_EQ(attributes.width, limit);
+  EXPECT_EQ(attributes.height, limit);
+  std::this_thread::sleep_for(Milliseconds(300));  // it starts a frame at that size
+  x.RequestClose(window);
+  EXPECT_EQ(viewer.WaitFor(patience), 0) << viewer.Describe();
+  EXPECT_EQ(viewer.Stderr(), "");
+}
+
+// Another client (a window manager, a script) makes the running window
+// larger than the renderer can draw: the viewer asks it back and goes on.
+TEST_F(HugeWindowTest, SurvivesBeingResizedBeyondTheRenderer) {
+  Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
+  const Window window = x.WaitForWindow("Vireloop", viewer);
+  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
+  std::this_thread::sleep_for(Milliseconds(300));
+  XResizeWindow(x.get(), window, 32767, 32767);
+  XFlush(x.get());
+  const XWindowAttributes attributes = WaitForSize(x.get(), window, limit, limit, patience);
+  EXPECT_EQ(attributes.width, limit);
+  EXPECT_EQ(attributes.height, limit);
+  std::this_thread::sleep_for(Milliseconds(2000));
+  ASSERT_TRUE(viewer.Running()) << viewer.Describe();
+
+  XResizeWindow(x.get(), window, 400, 300);  // and once it fits, it draws again
+  XFlush(x.get());
+  EXPECT_EQ(WaitForSize(x.get(), window, 400, 300, patience).width, 400);
+  EXPECT_TRUE(x.Animates(window, patience));
+  x.RequestClose(window);
+  EXPECT_EQ(viewer.WaitFor(patience), 0) << viewer.Describe();
+  EXPECT_EQ(viewer.Stderr(), "");
+}
+
+}  // namespace
