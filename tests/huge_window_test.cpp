@@ -16,8 +16,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the renderer takes over the first frame in a new `size` x `size`
-// window, its buffers allocated and cleared, in a window of the test's own.
+void FillAQuarter() {
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_COLOR_MATERIAL);
+  glColor3f(1.0f, 0.2f, 0.2f);
+  glBegin(GL_QUADS);  // half the window's width and height, in the middle
+  glNormal3f(0, 0, 1);
+  glVertex2f(-0.5f, -0.5f);
+  glVertex2f(0.5f, -0.5f);
+  glVertex2f(0.5f, 0.5f);
+  glVertex2f(-0.5f, 0.5f);
+  glEnd();
+}
+
+// How long the renderer takes over a frame like the viewer's, the first in a
+// new `size` x `size` window of the test's own: its buffers allocated and
+// cleared, and a quarter of its pixels filled with a lit, depth-tested surface.
 Milliseconds FirstFrameCost(Display* display, int size) {
   int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, 0};
   XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
@@ -36,6 +52,7 @@ Milliseconds FirstFrameCost(Display* display, int size) {
     XSync(display, False);
     const auto start = Clock::now();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    FillAQuarter();
     glXSwapBuffers(display, window);
     glFinish();
     XSync(display, False);
@@ -56,8 +73,8 @@ class HugeWindowTest : public ViewerProcessTest {
     limit = RendererLimit(x.get());
     ASSERT_GT(limit, 0);
     // Cost grows with the pixels; a quarter of the size each way is a
-    // sixteenth of them. The viewer's frame at the limit costs some four times
-    // a cleared one, on llvmpipe and on softpipe alike.
+    // sixteenth of them. The viewer's first frame at the limit costs about as
+    // much as this estimate, on llvmpipe and on softpipe (4 times slower) alike.
     constexpr int kScale = 4, kFrames = 10;
     const Milliseconds frame = kScale * kScale * FirstFrameCost(x.get(), limit / kScale);
     patience = kPatience + kFrames * frame;
