@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <thread>
 
@@ -79,9 +80,20 @@ struct GeometryCase {
   std::string echo;         // where it is refused: the value as the message quotes it
 };
 
+// Names the case in the test's name, which ctest prints: short, with no
+// control bytes.
 void PrintTo(const GeometryCase& c, std::ostream* os) {
+  constexpr std::size_t kShown = 20;
   for (const std::string& arg : c.args) {
-    *os << '"' << (arg.size() > 20 ? arg.substr(0, 20) + "..." : arg) << "\" ";
+    *os << '"';
+    for (const unsigned char byte : arg.substr(0, kShown)) {
+      if (byte >= 0x20 && byte < 0x7f) {
+        *os << byte;
+      } else {
+        *os << "\\x" << std::hex << std::setw(2) << std::setfill('0') << int{byte} << std::dec;
+      }
+    }
+    *os << (arg.size() > kShown ? "...\" " : "\" ");
   }
 }
 
