@@ -7,7 +7,7 @@
 
 #include "viewer_process.h"
 // Xlib's macros (None, Bool, ...) would break gtest's headers, so it comes after.
-#include <GL/glx.h>
+#include <GL/gl.h>
 
 #include <chrono>
 #include <thread>
@@ -35,35 +35,13 @@ void FillAQuarter() {
 // new `size` x `size` window of the test's own: its buffers allocated and
 // cleared, and a quarter of its pixels filled with a lit, depth-tested surface.
 Milliseconds FirstFrameCost(Display* display, int size) {
-  int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, 0};
-  XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-  if (!visual) return Milliseconds(0);
-  XSetWindowAttributes settings{};
-  settings.colormap =
-      XCreateColormap(display, DefaultRootWindow(display), visual->visual, AllocNone);
-  settings.override_redirect = True;
-  const Window window =
-      XCreateWindow(display, DefaultRootWindow(display), 0, 0, size, size, 0, visual->depth,
-                    InputOutput, visual->visual, CWColormap | CWOverrideRedirect, &settings);
-  XMapWindow(display, window);
-  const GLXContext context = glXCreateContext(display, visual, nullptr, True);
-  Milliseconds cost(0);
-  if (context && glXMakeCurrent(display, window, context)) {
-    XSync(display, False);
-    const auto start = Clock::now();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    FillAQuarter();
-    glXSwapBuffers(display, window);
-    glFinish();
-    XSync(display, False);
-    cost = std::chrono::duration_cast<Milliseconds>(Clock::now() - start);
-    glXMakeCurrent(display, 0, nullptr);
-  }
-  if (context) glXDestroyContext(display, context);
-  XDestroyWindow(display, window);
-  XFreeColormap(display, settings.colormap);
-  XFree(visual);
-  return cost;
+  GlxWindow gl(display, size, size, true);
+  if (!gl.current()) return Milliseconds(0);
+  const auto start = Clock::now();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  FillAQuarter();
+  gl.SwapAndFinish();
+  return std::chrono::duration_cast<Milliseconds>(Clock::now() - start);
 }
 
 class HugeWindowTest : public ViewerProcessTest {

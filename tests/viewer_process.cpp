@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -412,26 +411,41 @@ void ExpectFailedWith(Child& viewer, const std::string& message) {
       << "expected \"" << message << "\"; " << viewer.Describe();
 }
 
-int RendererLimit(Display* display) {
+GlxWindow::GlxWindow(Display* display, int width, int height, bool mapped) : display_(display) {
   int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, 0};
-  XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-  if (!visual) return 0;
+  visual_ = glXChooseVisual(display, DefaultScreen(display), attributes);
+  if (!visual_) return;
   XSetWindowAttributes settings{};
-  settings.colormap =
-      XCreateColormap(display, DefaultRootWindow(display), visual->visual, AllocNone);
-  const Window window =
-      XCreateWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, visual->depth,
-                    InputOutput, visual->visual, CWColormap, &settings);
-  const GLXContext context = glXCreateContext(display, visual, nullptr, True);
+  colormap_ = XCreateColormap(display, DefaultRootWindow(display), visual_->visual, AllocNone);
+  settings.colormap = colormap_;
+  settings.override_redirect = True;  // placed where asked, not by a window manager
+  window_ =
+      XCreateWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, visual_->depth,
+                    InputOutput, visual_->visual, CWColormap | CWOverrideRedirect, &settings);
+  if (mapped) XMapRaised(display, window_);
+  context_ = glXCreateContext(display, visual_, nullptr, True);
+  current_ = context_ && glXMakeCurrent(display, window_, context_);
+  XSync(display, False);
+}
+
+GlxWindow::~GlxWindow() {
+  if (current_) glXMakeCurrent(display_, 0, nullptr);
+  if (context_) glXDestroyContext(display_, context_);
+  if (window_) XDestroyWindow(display_, window_);
+  if (colormap_) XFreeColormap(display_, colormap_);
+  if (visual_) XFree(visual_);
+}
+
+void GlxWindow::SwapAndFinish() {
+  glXSwapBuffers(display_, window_);
+  glFinish();
+  XSync(display_, False);
+}
+
+int RendererLimit(Display* display) {
+  const GlxWindow gl(display, 16, 16, false);
   GLint dims[2] = {};
-  if (context && glXMakeCurrent(display, window, context)) {
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-    glXMakeCurrent(display, 0, nullptr);
-  }
-  if (context) glXDestroyContext(display, context);
-  XDestroyWindow(display, window);
-  XFreeColormap(display, settings.colormap);
-  XFree(visual);
+  if (gl.current()) glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
   return std::min(dims[0], dims[1]);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 // Xlib's macros (None, Bool, ...) would break gtest's headers, so it comes after.
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
@@ -160,6 +161,29 @@ class WindowManager {
 // Ended on its own with status 1, as Xlib's handlers end a client, and
 // `message` on stderr.
 void ExpectFailedWith(Child& viewer, const std::string& message);
+
+// A GL context of the kind the viewer asks for (RGBA, double-buffered, with
+// depth), current in a window of the test's own until the end; `mapped`
+// shows the window, above every other.
+class GlxWindow {
+ public:
+  GlxWindow(Display* display, int width, int height, bool mapped);
+  GlxWindow(const GlxWindow&) = delete;
+  GlxWindow& operator=(const GlxWindow&) = delete;
+  ~GlxWindow();
+
+  bool current() const { return current_; }
+  // Shows the back buffer and waits until GL and the X server are done.
+  void SwapAndFinish();
+
+ private:
+  Display* display_;
+  XVisualInfo* visual_ = nullptr;
+  Colormap colormap_ = 0;
+  Window window_ = 0;
+  GLXContext context_ = nullptr;
+  bool current_ = false;
+};
 
 // The largest window GL can draw into on this display, as the viewer would
 // find it: from a context of the same kind in a window of the test's own.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -27,31 +28,91 @@ class WindowStateTest : public RunningViewerTest {
     EXPECT_LT((viewer->CpuTime() - before).count(), kMeasure.count() / 20);
   }
 
-  void ExpectClosedCleanly() {
+  // Closed as the user closes it: through the window manager, if there is one.
+  void ExpectClosesCleanly() {
+    if (manager) {
+      x->AskToClose(window);
+    } else {
+      x->RequestClose(window);
+    }
     EXPECT_EQ(viewer->WaitFor(), 0) << viewer->Describe();
     EXPECT_EQ(viewer->Stderr(), "");
+  }
+
+  // The running viewer animates, rests once `conceal` has put its window out
+  // of sight, animates again once `reveal` has brought it back, and closes.
+  void ExpectRestsWhileUnseen(const std::function<void()>& conceal,
+                              const std::function<void()>& reveal) {
+    ASSERT_TRUE(x->Animates(window)) << viewer->Describe();
+    ASSERT_NO_FATAL_FAILURE(conceal());
+    ExpectIdle();
+    ASSERT_NO_FATAL_FAILURE(reveal());
+    EXPECT_TRUE(x->Animates(window)) << viewer->Describe();
+    ExpectClosesCleanly();
   }
 };
 
 TEST_F(WindowStateTest, MinimisedItRestsAndRestoredItDrawsAgain) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_TRUE(x->Animates(window));
-  x->AskToMinimise(window);
-  ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
-  ExpectIdle();
-  x->AskToShow(window);
-  EXPECT_TRUE(x->Animates(window));
-  x->AskToClose(window);
-  ExpectClosedCleanly();
+  ExpectRestsWhileUnseen(
+      [&] {
+        x->AskToMinimise(window);
+        ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
+      },
+      [&] { x->AskToShow(window); });
+}
+
+TEST_F(WindowStateTest, UnmappedByAnotherClientItRestsAndMappedItDrawsAgain) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ExpectRestsWhileUnseen(
+      [&] {
+        XUnmapWindow(x->get(), window);
+        XFlush(x->get());
+        ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
+      },
+      [&] {
+        XMapWindow(x->get(), window);
+        XFlush(x->get());
+      });
+}
+
+TEST_F(WindowStateTest, CoveredItRestsAndUncoveredItDrawsAgain) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  Window cover = 0;
+  ExpectRestsWhileUnseen(
+      [&] {
+        cover = x->Cover(0, 0, 640, 480);  // the whole screen, as a maximised window
+        ASSERT_NE(cover, 0u);
+      },
+      [&] {
+        XDestroyWindow(x->get(), cover);
+        XFlush(x->get());
+      });
+}
+
+TEST_F(WindowStateTest, ShadedItRestsAndUnshadedItDrawsAgain) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ExpectRestsWhileUnseen(
+      [&] { ASSERT_TRUE(x->AskToShade(window, true)) << "openbox did not shade the window"; },
+      [&] { ASSERT_TRUE(x->AskToShade(window, false)) << "openbox did not unshade the window"; });
+}
+
+TEST_F(WindowStateTest, PartlyCoveredItAnimates) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  const XPoint corner = x->ScreenPosition(window);
+  const XWindowAttributes attributes = x->Attributes(window);
+  ASSERT_NE(x->Cover(corner.x, corner.y, attributes.width / 2, attributes.height), 0u);
+  std::this_thread::sleep_for(Milliseconds(300));  // long enough for it to see the cover
+  EXPECT_TRUE(x->Animates(window)) << viewer->Describe();
+  ExpectClosesCleanly();
 }
 
 TEST_F(WindowStateTest, StartedIconicItRestsUntilShown) {
   ASSERT_NO_FATAL_FAILURE(Start(true, {"-iconic"}));
   ExpectIdle();
   x->AskToShow(window);
-  EXPECT_TRUE(x->Animates(window));
-  x->AskToClose(window);
-  ExpectClosedCleanly();
+  EXPECT_TRUE(x->Animates(window)) << viewer->Describe();
+  ExpectClosesCleanly();
 }
 
 // GLUT waits for an -iconic window to be shown before it goes on, so a close
@@ -62,7 +123,8 @@ TEST_F(WindowStateTest, StartedIconicAndClosedBeforeShownItEndsOnceShown) {
   ExpectIdle();
   const auto shown = std::chrono::steady_clock::now();
   x->AskToShow(window);
-  ExpectClosedCleanly();
+  EXPECT_EQ(viewer->WaitFor(), 0) << viewer->Describe();
+  EXPECT_EQ(viewer->Stderr(), "");
   const auto ended =
       std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - shown);
   RecordProperty("ms_from_shown_to_exit", static_cast<int>(ended.count()));
@@ -77,54 +139,6 @@ TEST_F(WindowStateTest, MinimisedAndThenDestroyedItEnds) {
   XDestroyWindow(x->get(), window);
   XFlush(x->get());
   ExpectFailedWith(*viewer, "X Error of failed request");
-}
-
-TEST_F(WindowStateTest, UnmappedByAnotherClientItRestsAndMappedItDrawsAgain) {
-  ASSERT_NO_FATAL_FAILURE(Start(false));
-  XUnmapWindow(x->get(), window);
-  XFlush(x->get());
-  ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
-  ExpectIdle();
-  XMapWindow(x->get(), window);
-  XFlush(x->get());
-  EXPECT_TRUE(x->Animates(window));
-  x->RequestClose(window);
-  ExpectClosedCleanly();
-}
-
-TEST_F(WindowStateTest, CoveredItRestsAndUncoveredItDrawsAgain) {
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_TRUE(x->Animates(window));
-  const Window cover = x->Cover(0, 0, 640, 480);  // the whole screen, as a maximised window
-  ASSERT_NE(cover, 0u);
-  ExpectIdle();
-  XDestroyWindow(x->get(), cover);
-  XFlush(x->get());
-  EXPECT_TRUE(x->Animates(window));
-  x->AskToClose(window);
-  ExpectClosedCleanly();
-}
-
-TEST_F(WindowStateTest, PartlyCoveredItAnimates) {
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  const XPoint corner = x->ScreenPosition(window);
-  const XWindowAttributes attributes = x->Attributes(window);
-  ASSERT_NE(x->Cover(corner.x, corner.y, attributes.width / 2, attributes.height), 0u);
-  std::this_thread::sleep_for(Milliseconds(300));  // long enough for it to see the cover
-  EXPECT_TRUE(x->Animates(window));
-  x->AskToClose(window);
-  ExpectClosedCleanly();
-}
-
-TEST_F(WindowStateTest, ShadedItRestsAndUnshadedItDrawsAgain) {
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_TRUE(x->Animates(window));
-  ASSERT_TRUE(x->AskToShade(window, true)) << "openbox did not shade the window";
-  ExpectIdle();
-  ASSERT_TRUE(x->AskToShade(window, false)) << "openbox did not unshade the window";
-  EXPECT_TRUE(x->Animates(window));
-  x->AskToClose(window);
-  ExpectClosedCleanly();
 }
 
 }  // namespace
