@@ -472,5 +472,6 @@ void RunningViewerTest::Start(bool withWindowManager, const std::vector<std::str
   window = x->WaitForWindow("Vireloop", *viewer);
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer->Describe();
   ASSERT_TRUE(x->WaitUntilReady(window, withWindowManager))
-      << (withWindowManager ? "openbox does not manage the window" : "the window is not shown");
+      << (withWindowManager ? "openbox does not manage the window; " : "the window is not shown; ")
+      << viewer->Describe();
 }

@@ -25,7 +25,7 @@ class WindowStateTest : public RunningViewerTest {
     const Milliseconds before = viewer->CpuTime();
     std::this_thread::sleep_for(kMeasure);
     ASSERT_TRUE(viewer->Running()) << viewer->Describe();
-    EXPECT_LT((viewer->CpuTime() - before).count(), kMeasure.count() / 20);
+    EXPECT_LT((viewer->CpuTime() - before).count(), kMeasure.count() / 20) << viewer->Describe();
   }
 
   // Closed as the user closes it: through the window manager, if there is one.
