@@ -4,6 +4,7 @@
 
 #include <GL/freeglut.h>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ constexpr char kBrokenContext[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write to an X server that has gone away then fails and reaches Xlib's
+  // handler, which names the display and ends the run with status 1; the
+  // signal would end it without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   std::string error;
   const std::optional<WindowGeometry> geometry = TakeGeometryOption(argc, argv, error);
   if (!geometry) {
