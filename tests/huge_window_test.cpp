@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "viewer_process.h"
-// Xlib's macros (None, Bool, ...) would break gtest's headers, so it comes after.
-#include <GL/gl.h>
 
 #include <chrono>
 #include <thread>
