@@ -35,8 +35,7 @@ int GlxAttribute(Display* display, Window window, int attribute) {
 // clean exit.
 void ExpectClosesCleanly(XConnection& x, Window window, Child& viewer) {
   x.RequestClose(window);
-  EXPECT_EQ(viewer.WaitFor(), 0) << viewer.Describe();
-  EXPECT_EQ(viewer.Stderr(), "");
+  ExpectEndedCleanly(viewer);
 }
 
 TEST_F(ViewerProcessTest, OpensItsWindowAndExitsCleanlyWhenClosed) {

@@ -73,8 +73,7 @@ TEST_F(HugeWindowTest, AGeometryBeyondTheRendererGrowsTheWindowToItsLimit) {
   EXPECT_EQ(attributes.height, limit);
   std::this_thread::sleep_for(Milliseconds(300));  // it starts a frame at that size
   x.RequestClose(window);
-  EXPECT_EQ(viewer.WaitFor(patience), 0) << viewer.Describe();
-  EXPECT_EQ(viewer.Stderr(), "");
+  ExpectEndedCleanly(viewer, patience);
 }
 
 // Another client (a window manager, a script) makes the viewer's window
@@ -107,8 +106,7 @@ TEST_F(HugeWindowTest, AsksAWindowResizedBeyondTheRendererBack) {
   EXPECT_EQ(WaitForSize(x.get(), window, 400, 300, patience).width, 400);
   EXPECT_TRUE(x.Animates(window, patience)) << viewer.Describe();
   x.RequestClose(window);
-  EXPECT_EQ(viewer.WaitFor(patience), 0) << viewer.Describe();
-  EXPECT_EQ(viewer.Stderr(), "");
+  ExpectEndedCleanly(viewer, patience);
 }
 
 }  // namespace

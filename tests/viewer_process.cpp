@@ -442,6 +442,11 @@ void GlxWindow::SwapAndFinish() {
   XSync(display_, False);
 }
 
+void ExpectEndedCleanly(Child& viewer, Milliseconds limit) {
+  EXPECT_EQ(viewer.WaitFor(limit), 0) << viewer.Describe();
+  EXPECT_EQ(viewer.Stderr(), "");
+}
+
 int RendererLimit(Display* display) {
   const GlxWindow gl(display, 16, 16, false);
   GLint dims[2] = {};
@@ -462,16 +467,14 @@ XWindowAttributes WaitForSize(Display* display, Window window, int width, int he
 }
 
 void RunningViewerTest::Start(bool withWindowManager, const std::vector<std::string>& args) {
-  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
   if (withWindowManager) {
     manager = std::make_unique<WindowManager>(server.name());
     ASSERT_TRUE(manager->ready()) << "openbox did not start";
   }
   viewer = std::make_unique<Child>(ViewerCommand(args), EnvironmentWithDisplay(server.name()));
-  x = std::make_unique<XConnection>(server.name());
-  window = x->WaitForWindow("Vireloop", *viewer);
+  window = x.WaitForWindow("Vireloop", *viewer);
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer->Describe();
-  ASSERT_TRUE(x->WaitUntilReady(window, withWindowManager))
+  ASSERT_TRUE(x.WaitUntilReady(window, withWindowManager))
       << (withWindowManager ? "openbox does not manage the window; " : "the window is not shown; ")
       << viewer->Describe();
 }

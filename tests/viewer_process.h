@@ -161,6 +161,8 @@ class WindowManager {
 // Ended on its own with status 1, as Xlib's handlers end a client, and
 // `message` on stderr.
 void ExpectFailedWith(Child& viewer, const std::string& message);
+// Ended within `limit` with status 0 and nothing on stderr, as after a close.
+void ExpectEndedCleanly(Child& viewer, Milliseconds limit = kPatience);
 
 // A GL context of the kind the viewer asks for (RGBA, double-buffered, with
 // depth), current in a window of the test's own until the end; `mapped`
@@ -205,14 +207,12 @@ class ViewerProcessTest : public ::testing::Test {
 };
 
 // The viewer running on an X server of the test's own, its window found.
-class RunningViewerTest : public ::testing::Test {
+class RunningViewerTest : public ViewerProcessTest {
  protected:
   // Starts openbox first when `withWindowManager`.
   void Start(bool withWindowManager, const std::vector<std::string>& args = {});
 
-  PrivateXServer server;
   std::unique_ptr<WindowManager> manager;
   std::unique_ptr<Child> viewer;
-  std::unique_ptr<XConnection> x;
   Window window = 0;
 };

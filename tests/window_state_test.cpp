@@ -31,23 +31,22 @@ class WindowStateTest : public RunningViewerTest {
   // Closed as the user closes it: through the window manager, if there is one.
   void ExpectClosesCleanly() {
     if (manager) {
-      x->AskToClose(window);
+      x.AskToClose(window);
     } else {
-      x->RequestClose(window);
+      x.RequestClose(window);
     }
-    EXPECT_EQ(viewer->WaitFor(), 0) << viewer->Describe();
-    EXPECT_EQ(viewer->Stderr(), "");
+    ExpectEndedCleanly(*viewer);
   }
 
   // The running viewer animates, rests once `conceal` has put its window out
   // of sight, animates again once `reveal` has brought it back, and closes.
   void ExpectRestsWhileUnseen(const std::function<void()>& conceal,
                               const std::function<void()>& reveal) {
-    ASSERT_TRUE(x->Animates(window)) << viewer->Describe();
+    ASSERT_TRUE(x.Animates(window)) << viewer->Describe();
     ASSERT_NO_FATAL_FAILURE(conceal());
     ExpectIdle();
     ASSERT_NO_FATAL_FAILURE(reveal());
-    EXPECT_TRUE(x->Animates(window)) << viewer->Describe();
+    EXPECT_TRUE(x.Animates(window)) << viewer->Describe();
     ExpectClosesCleanly();
   }
 };
@@ -56,23 +55,23 @@ TEST_F(WindowStateTest, MinimisedItRestsAndRestoredItDrawsAgain) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   ExpectRestsWhileUnseen(
       [&] {
-        x->AskToMinimise(window);
-        ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
+        x.AskToMinimise(window);
+        ASSERT_TRUE(x.WaitUntilUnmapped(window)) << "the window is still shown";
       },
-      [&] { x->AskToShow(window); });
+      [&] { x.AskToShow(window); });
 }
 
 TEST_F(WindowStateTest, UnmappedByAnotherClientItRestsAndMappedItDrawsAgain) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
   ExpectRestsWhileUnseen(
       [&] {
-        XUnmapWindow(x->get(), window);
-        XFlush(x->get());
-        ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
+        XUnmapWindow(x.get(), window);
+        XFlush(x.get());
+        ASSERT_TRUE(x.WaitUntilUnmapped(window)) << "the window is still shown";
       },
       [&] {
-        XMapWindow(x->get(), window);
-        XFlush(x->get());
+        XMapWindow(x.get(), window);
+        XFlush(x.get());
       });
 }
 
@@ -81,37 +80,37 @@ TEST_F(WindowStateTest, CoveredItRestsAndUncoveredItDrawsAgain) {
   Window cover = 0;
   ExpectRestsWhileUnseen(
       [&] {
-        cover = x->Cover(0, 0, 640, 480);  // the whole screen, as a maximised window
+        cover = x.Cover(0, 0, 640, 480);  // the whole screen, as a maximised window
         ASSERT_NE(cover, 0u);
       },
       [&] {
-        XDestroyWindow(x->get(), cover);
-        XFlush(x->get());
+        XDestroyWindow(x.get(), cover);
+        XFlush(x.get());
       });
 }
 
 TEST_F(WindowStateTest, ShadedItRestsAndUnshadedItDrawsAgain) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   ExpectRestsWhileUnseen(
-      [&] { ASSERT_TRUE(x->AskToShade(window, true)) << "openbox did not shade the window"; },
-      [&] { ASSERT_TRUE(x->AskToShade(window, false)) << "openbox did not unshade the window"; });
+      [&] { ASSERT_TRUE(x.AskToShade(window, true)) << "openbox did not shade the window"; },
+      [&] { ASSERT_TRUE(x.AskToShade(window, false)) << "openbox did not unshade the window"; });
 }
 
 TEST_F(WindowStateTest, PartlyCoveredItAnimates) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
-  const XPoint corner = x->ScreenPosition(window);
-  const XWindowAttributes attributes = x->Attributes(window);
-  ASSERT_NE(x->Cover(corner.x, corner.y, attributes.width / 2, attributes.height), 0u);
+  const XPoint corner = x.ScreenPosition(window);
+  const XWindowAttributes attributes = x.Attributes(window);
+  ASSERT_NE(x.Cover(corner.x, corner.y, attributes.width / 2, attributes.height), 0u);
   std::this_thread::sleep_for(Milliseconds(300));  // long enough for it to see the cover
-  EXPECT_TRUE(x->Animates(window)) << viewer->Describe();
+  EXPECT_TRUE(x.Animates(window)) << viewer->Describe();
   ExpectClosesCleanly();
 }
 
 TEST_F(WindowStateTest, StartedIconicItRestsUntilShown) {
   ASSERT_NO_FATAL_FAILURE(Start(true, {"-iconic"}));
   ExpectIdle();
-  x->AskToShow(window);
-  EXPECT_TRUE(x->Animates(window)) << viewer->Describe();
+  x.AskToShow(window);
+  EXPECT_TRUE(x.Animates(window)) << viewer->Describe();
   ExpectClosesCleanly();
 }
 
@@ -119,12 +118,11 @@ TEST_F(WindowStateTest, StartedIconicItRestsUntilShown) {
 // that comes first waits too.
 TEST_F(WindowStateTest, StartedIconicAndClosedBeforeShownItEndsOnceShown) {
   ASSERT_NO_FATAL_FAILURE(Start(true, {"-iconic"}));
-  x->AskToClose(window);
+  x.AskToClose(window);
   ExpectIdle();
   const auto shown = std::chrono::steady_clock::now();
-  x->AskToShow(window);
-  EXPECT_EQ(viewer->WaitFor(), 0) << viewer->Describe();
-  EXPECT_EQ(viewer->Stderr(), "");
+  x.AskToShow(window);
+  ExpectEndedCleanly(*viewer);
   const auto ended =
       std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - shown);
   RecordProperty("ms_from_shown_to_exit", static_cast<int>(ended.count()));
@@ -133,11 +131,11 @@ TEST_F(WindowStateTest, StartedIconicAndClosedBeforeShownItEndsOnceShown) {
 
 TEST_F(WindowStateTest, MinimisedAndThenDestroyedItEnds) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
-  x->AskToMinimise(window);
-  ASSERT_TRUE(x->WaitUntilUnmapped(window)) << "the window is still shown";
+  x.AskToMinimise(window);
+  ASSERT_TRUE(x.WaitUntilUnmapped(window)) << "the window is still shown";
   ASSERT_TRUE(viewer->WaitUntilQuiet()) << "it never rested; " << viewer->Describe();
-  XDestroyWindow(x->get(), window);
-  XFlush(x->get());
+  XDestroyWindow(x.get(), window);
+  XFlush(x.get());
   ExpectFailedWith(*viewer, "X Error of failed request");
 }
 
