@@ -126,7 +126,7 @@ TEST_P(GeometryTest, OpensTheWindowAsAskedOrRefusesTheValue) {
     return;
   }
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
-  const XWindowAttributes attributes = WaitForSize(x.get(), window, c.width, c.height);
+  const XWindowAttributes attributes = x.WaitForSize(window, c.width, c.height);
   EXPECT_EQ(attributes.width, c.width);
   EXPECT_EQ(attributes.height, c.height);
   EXPECT_EQ(attributes.x, c.x);

@@ -68,7 +68,7 @@ TEST_F(HugeWindowTest, AGeometryBeyondTheRendererGrowsTheWindowToItsLimit) {
   Child viewer(ViewerCommand({"-geometry", "32767x32767"}), EnvironmentWithDisplay(server.name()));
   const Window window = x.WaitForWindow("Vireloop", viewer);
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
-  const XWindowAttributes attributes = WaitForSize(x.get(), window, limit, limit);
+  const XWindowAttributes attributes = x.WaitForSize(window, limit, limit);
   EXPECT_EQ(attributes.width, limit);
   EXPECT_EQ(attributes.height, limit);
   std::this_thread::sleep_for(Milliseconds(300));  // it starts a frame at that size
@@ -93,7 +93,7 @@ TEST_F(HugeWindowTest, AsksAWindowResizedBeyondTheRendererBack) {
 
   XResizeWindow(x.get(), window, 32767, 32767);
   XFlush(x.get());
-  const XWindowAttributes attributes = WaitForSize(x.get(), window, limit, limit);
+  const XWindowAttributes attributes = x.WaitForSize(window, limit, limit);
   EXPECT_EQ(attributes.width, limit);
   EXPECT_EQ(attributes.height, limit);
   XMapWindow(x.get(), window);  // it draws at the limit
@@ -103,7 +103,7 @@ TEST_F(HugeWindowTest, AsksAWindowResizedBeyondTheRendererBack) {
 
   XResizeWindow(x.get(), window, 400, 300);  // and at any size that fits
   XFlush(x.get());
-  EXPECT_EQ(WaitForSize(x.get(), window, 400, 300, patience).width, 400);
+  EXPECT_EQ(x.WaitForSize(window, 400, 300, patience).width, 400);
   EXPECT_TRUE(x.Animates(window, patience)) << viewer.Describe();
   x.RequestClose(window);
   ExpectEndedCleanly(viewer, patience);

@@ -454,12 +454,12 @@ int RendererLimit(Display* display) {
   return std::min(dims[0], dims[1]);
 }
 
-XWindowAttributes WaitForSize(Display* display, Window window, int width, int height,
-                              Milliseconds limit) {
+XWindowAttributes XConnection::WaitForSize(Window window, int width, int height,
+                                           Milliseconds limit) {
   XWindowAttributes attributes{};
   WaitUntil(
       [&] {
-        XGetWindowAttributes(display, window, &attributes);
+        attributes = Attributes(window);
         return attributes.width == width && attributes.height == height;
       },
       limit);

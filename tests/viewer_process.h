@@ -103,8 +103,12 @@ class XConnection {
   // Where the window's top left corner is on the screen.
   XPoint ScreenPosition(Window window);
   // Maps a plain window of the test's own at that place on the screen, above
-  // every other, as a window the user raises over the viewer; 0 if it failed.
+  // every other, as a window the user raises over the viewer.
   Window Cover(int x, int y, int width, int height);
+  // Polls until the window has `width` x `height` or `limit` has passed, and
+  // returns what the server last reported.
+  XWindowAttributes WaitForSize(Window window, int width, int height,
+                                Milliseconds limit = kPatience);
   void Close();
 
  private:
@@ -190,11 +194,6 @@ class GlxWindow {
 // The largest window GL can draw into on this display, as the viewer would
 // find it: from a context of the same kind in a window of the test's own.
 int RendererLimit(Display* display);
-
-// Polls until the window has `width` x `height` or `limit` has passed, and
-// returns what the server last reported.
-XWindowAttributes WaitForSize(Display* display, Window window, int width, int height,
-                              Milliseconds limit = kPatience);
 
 // An X server of the test's own and the test's connection to it, so that
 // tests running side by side never see each other's windows.
