@@ -41,17 +41,34 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReshapeTest,
                                            // A minimised window: height 0 counts as 1.
                                            ReshapeCase{640, 0, 640.0f}, ReshapeCase{0, 0, 0.0f}));
 
-// Mesa's software renderer crashes presenting a window beyond its limit, and
-// nothing of a hidden or fully covered window can be seen: no frame is drawn.
-TEST_F(ShellTest, FramesAreDrawnOnlyIntoAVisibleWindowThatFitsTheRenderer) {
-  ASSERT_TRUE(WindowCanShowFrames());
+// The scene's window takes the top-level's size as far as the renderer can
+// draw, since Mesa's software renderer crashes drawing into a larger one.
+TEST_F(ShellTest, TheSceneFitsTheRendererWhateverTheTopLevelsSize) {
   const WindowSize limit = RendererLimit();
   ASSERT_GT(limit.width, 64);
-  Reshape(limit.width + 1, 64);
-  EXPECT_FALSE(WindowCanShowFrames());
-  Reshape(64, 64);  // the size that the viewer asked for, or a newer one
-  EXPECT_TRUE(WindowCanShowFrames());
+  ASSERT_GT(limit.height, 64);
+  struct FitCase {
+    WindowSize topLevel, scene;
+  };
+  const FitCase cases[] = {
+      {{300, 300}, {300, 300}},
+      {{limit.width, limit.height}, {limit.width, limit.height}},
+      {{limit.width + 1, 64}, {limit.width, 64}},
+      {{64, 32767}, {64, limit.height}},
+      {{32767, 32767}, {limit.width, limit.height}},
+      {{640, 0}, {640, 1}},  // X refuses a window of no height
+      {{0, 0}, {1, 1}},
+  };
+  for (const FitCase& c : cases) {
+    const WindowSize scene = FitRenderer(c.topLevel);
+    EXPECT_EQ(scene.width, c.scene.width) << c.topLevel.width << " x " << c.topLevel.height;
+    EXPECT_EQ(scene.height, c.scene.height) << c.topLevel.width << " x " << c.topLevel.height;
+  }
+}
 
+// Nothing of a hidden or fully covered window can be seen: no frame is drawn.
+TEST_F(ShellTest, FramesAreDrawnOnlyIntoAWindowThatCanBeSeen) {
+  EXPECT_TRUE(WindowCanShowFrames());
   struct StatusCase {
     int state;
     bool drawn;

@@ -37,10 +37,13 @@ int main(int argc, char** argv) {
   glutInit(&argc, argv);
   RequestWindow(*geometry);
   glutIdleFunc(Idle);
-  glutCreateWindow("Vireloop");
+  const int topLevel = glutCreateWindow("Vireloop");
+  glutDisplayFunc(DisplayNothing);
+  glutReshapeFunc(ReshapeTopLevel);
+  glutWindowStatusFunc(WindowStatus);
+  CreateSceneWindow(topLevel);
   glutDisplayFunc(Display);
   glutReshapeFunc(Reshape);
-  glutWindowStatusFunc(WindowStatus);
   InitGL();
   // Every size would count as beyond a limit of 0, which X would blame on the window.
   if (!ContextWorks()) {

@@ -3,20 +3,32 @@
 #include <algorithm>
 
 #include "viewer.h"
+#include "x_window.h"
 
 float g_aspect = 1.0f;
 
 namespace {
 
+int topLevelWindow = 0;  // GLUT's window ids
+int sceneWindow = 0;
+
 // The idle callback, which asks for frame after frame, is set only while the
-// frames can be seen and drawn.
+// frames can be seen.
 bool unseen = false;    // hidden, or fully covered by other windows
-bool oversize = false;  // Reshape has asked the window back within the limit
+bool oversize = false;  // the top-level has been asked back within the limit
 bool probing = false;   // a WindowProbe timer is pending
 
 constexpr unsigned kProbeIntervalMs = 500;
 
 void UpdateIdle() { glutIdleFunc(WindowCanShowFrames() ? Idle : nullptr); }
+
+// GLUT resizes the current window; the callback that asks keeps its own.
+void ResizeWindow(int window, WindowSize size) {
+  const int current = glutGetWindow();
+  glutSetWindow(window);
+  glutReshapeWindow(size.width, size.height);
+  glutSetWindow(current);
+}
 
 // freeglut reports a window that another client destroyed only as hidden.
 // Asking the server where the window is answers for a minimised one; for a
@@ -62,21 +74,35 @@ void Reshape(int width, int height) {
   // A minimised window may report a height of 0; the aspect must stay finite.
   const int safeHeight = height > 0 ? height : 1;
   g_aspect = static_cast<float>(static_cast<double>(width) / static_cast<double>(safeHeight));
+}
 
+WindowSize FitRenderer(WindowSize size) {
+  const WindowSize limit = RendererLimit();
+  // X refuses a window of no width or height.
+  return {std::max(1, std::min(size.width, limit.width)),
+          std::max(1, std::min(size.height, limit.height))};
+}
+
+void CreateSceneWindow(int topLevel) {
+  topLevelWindow = topLevel;
+  const WindowSize size = FitRenderer({glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)});
+  sceneWindow = glutCreateSubWindow(topLevel, 0, 0, size.width, size.height);
+}
+
+void DisplayNothing() {}
+
+void ReshapeTopLevel(int width, int height) {
+  const WindowSize fit = FitRenderer({width, height});
+  ResizeWindow(sceneWindow, fit);
   const WindowSize limit = RendererLimit();
   const bool askedBack = oversize;
   oversize = width > limit.width || height > limit.height;
   // GLUT resizes the window only after the events at hand, so a size that
   // fits and arrives meanwhile must replace the request, or it would be undone.
-  if (oversize || askedBack) {
-    // X refuses a window of no width or height.
-    glutReshapeWindow(std::max(1, std::min(width, limit.width)),
-                      std::max(1, std::min(height, limit.height)));
-  }
-  UpdateIdle();
+  if (oversize || askedBack) glutReshapeWindow(fit.width, fit.height);
 }
 
-void Idle() { glutPostRedisplay(); }
+void Idle() { glutPostWindowRedisplay(sceneWindow); }
 
 void WindowStatus(int state) {
   // X reports a window that is shaded, or covered by another, as fully
@@ -86,7 +112,7 @@ void WindowStatus(int state) {
   if (unseen && !probing) WindowProbe(0);
 }
 
-bool WindowCanShowFrames() { return !unseen && !oversize; }
+bool WindowCanShowFrames() { return !unseen; }
 
 void RequestWindow(const WindowGeometry& geometry) {
   if (!geometry.hasSize && !geometry.hasPosition) return;
@@ -105,11 +131,12 @@ void RequestWindow(const WindowGeometry& geometry) {
 }
 
 void GrowToRequestedSize(const WindowGeometry& geometry) {
-  if (!geometry.hasSize) return;
+  glutSetWindow(topLevelWindow);
   const WindowSize limit = RendererLimit();
-  const int width = std::min(geometry.width, limit.width);
-  const int height = std::min(geometry.height, limit.height);
-  if (width != glutGet(GLUT_WINDOW_WIDTH) || height != glutGet(GLUT_WINDOW_HEIGHT)) {
-    glutReshapeWindow(width, height);
+  LimitTopLevelWindow(limit.width, limit.height);
+  if (!geometry.hasSize) return;
+  const WindowSize size = FitRenderer({geometry.width, geometry.height});
+  if (size.width != glutGet(GLUT_WINDOW_WIDTH) || size.height != glutGet(GLUT_WINDOW_HEIGHT)) {
+    glutReshapeWindow(size.width, size.height);
   }
 }

@@ -27,22 +27,38 @@ bool ContextWorks();
 // larger than the screen, which every renderer can draw.
 void RequestWindow(const WindowGeometry& geometry);
 
-// Once the context exists: grows the window to the size asked for, as far as
-// the renderer can draw.
+// The top-level window titled "Vireloop" never draws: the scene is drawn in
+// a child window that fills it and that only the viewer sizes, never beyond
+// RendererLimit(). The renderer reads a window's size afresh for each frame,
+// and another client may make the top-level any size at any moment.
+
+// With `topLevel` current: creates the scene's window at the top-level's
+// size within RendererLimit(); the scene's window becomes current.
+void CreateSceneWindow(int topLevel);
+
+// Once the context works: tells the window manager the largest size the
+// renderer draws, and grows the top-level to the size asked for within it.
 void GrowToRequestedSize(const WindowGeometry& geometry);
 
-// GLUT callbacks. Sizes in pixels.
-// Also asks a window larger than RendererLimit() back within it; until a size
-// that fits arrives, nothing is drawn.
+// The scene's size in a top-level of `size`: as large, within
+// RendererLimit() and no smaller than 1 x 1.
+WindowSize FitRenderer(WindowSize size);
+
+// The top-level's callbacks. Where the scene's window does not cover it the
+// X server paints it black. A reshape sizes the scene's window to fit and
+// asks a top-level larger than RendererLimit() back within it. Pixels.
+void DisplayNothing();
+void ReshapeTopLevel(int width, int height);
+
+// The scene's callbacks. Sizes in pixels.
 void Reshape(int width, int height);
 void Idle();
-// `state` is GLUT_HIDDEN, GLUT_FULLY_COVERED, GLUT_PARTIALLY_RETAINED, ... A
-// hidden or fully covered window gets no frames, only a check now and then
-// that it still exists: if another client has destroyed it, Xlib's error
-// handler ends the run.
+// The top-level's status: GLUT_HIDDEN, GLUT_FULLY_COVERED,
+// GLUT_PARTIALLY_RETAINED, ... A hidden or fully covered window gets no
+// frames, only a check now and then that it still exists: if another client
+// has destroyed it, Xlib's error handler ends the run.
 void WindowStatus(int state);
-// Whether frames are drawn: some of the window can be seen and it is within
-// RendererLimit().
+// Whether frames are drawn: some of the window can be seen.
 bool WindowCanShowFrames();
 void Display();
 
