@@ -7,7 +7,9 @@
 
 #include "viewer_process.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -42,31 +44,88 @@ Milliseconds FirstFrameCost(Display* display, int size) {
   return std::chrono::duration_cast<Milliseconds>(Clock::now() - start);
 }
 
-class HugeWindowTest : public ViewerProcessTest {
+// The limit of a wait on the viewer's frames at the renderer's limit of
+// `limit` pixels each way.
+Milliseconds PatienceAtLimit(Display* display, int limit) {
+  // Cost grows with the pixels; a quarter of the size each way is a
+  // sixteenth of them. The viewer's first frame at the limit costs about as
+  // much as this estimate, on llvmpipe and on softpipe (4 times slower) alike.
+  constexpr int kScale = 4, kFrames = 10;
+  const Milliseconds frame = kScale * kScale * FirstFrameCost(display, limit / kScale);
+  const Milliseconds patience = kPatience + kFrames * frame;
+  std::printf("first frame at %d x %d: about %lld ms; waits up to %lld ms\n", limit, limit,
+              static_cast<long long>(frame.count()), static_cast<long long>(patience.count()));
+  return patience;
+}
+
+constexpr int kBeyond = 32767;  // the largest size X carries, beyond any renderer's
+
+class HugeWindowTest : public RunningViewerTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(ViewerProcessTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(RunningViewerTest::SetUp());
     limit = RendererLimit(x.get());
     ASSERT_GT(limit, 0);
-    // Cost grows with the pixels; a quarter of the size each way is a
-    // sixteenth of them. The viewer's first frame at the limit costs about as
-    // much as this estimate, on llvmpipe and on softpipe (4 times slower) alike.
-    constexpr int kScale = 4, kFrames = 10;
-    const Milliseconds frame = kScale * kScale * FirstFrameCost(x.get(), limit / kScale);
-    patience = kPatience + kFrames * frame;
-    std::printf("first frame at %d x %d: about %lld ms; waits up to %lld ms\n", limit, limit,
-                static_cast<long long>(frame.count()), static_cast<long long>(patience.count()));
+    ASSERT_LT(limit, kBeyond);
+    patience = PatienceAtLimit(x.get(), limit);
+  }
+
+  // Polls until the window has `width` x `height` or the viewer has ended;
+  // whether the size came.
+  bool WaitForSizeWhileRunning(Child& owner, int width, int height) {
+    return WaitUntil(
+               [&] {
+                 const XWindowAttributes attributes = x.Attributes(window);
+                 return !owner.Running() ||
+                        (attributes.width == width && attributes.height == height);
+               },
+               patience) &&
+           owner.Running();
+  }
+
+  // Another client makes the window larger than the renderer draws; it is
+  // asked back (or, under a window manager that reads the window's hints,
+  // never grows beyond) the limit, then made small again.
+  void ResizeBeyondAndBack(Child& owner, int smallWidth) {
+    XResizeWindow(x.get(), window, kBeyond, kBeyond);
+    XFlush(x.get());
+    ASSERT_TRUE(WaitForSizeWhileRunning(owner, limit, limit))
+        << "the window was never " << limit << " x " << limit << "; " << owner.Describe();
+    XResizeWindow(x.get(), window, smallWidth, 200);
+    XFlush(x.get());
+    ASSERT_TRUE(WaitForSizeWhileRunning(owner, smallWidth, 200)) << owner.Describe();
+  }
+
+  // Closed as the user closes it: through the window manager, if there is one.
+  void ExpectClosesCleanly(Child& owner) {
+    if (manager) {
+      x.AskToClose(window);
+    } else {
+      x.RequestClose(window);
+    }
+    ExpectEndedCleanly(owner, patience);
+  }
+
+  // The widest and tallest the server has configured the window since the
+  // test selected its structure events.
+  void NoteConfiguredSizes() {
+    XEvent event;
+    while (XCheckTypedWindowEvent(x.get(), window, ConfigureNotify, &event)) {
+      widest = std::max(widest, event.xconfigure.width);
+      tallest = std::max(tallest, event.xconfigure.height);
+    }
   }
 
   int limit = 0;  // pixels each way
   // For what waits on the viewer's frames at the limit.
   Milliseconds patience{0};
+  int widest = 0, tallest = 0;
 };
 
 TEST_F(HugeWindowTest, AGeometryBeyondTheRendererGrowsTheWindowToItsLimit) {
   // Created at the screen's size, then grown as far as the renderer goes.
   Child viewer(ViewerCommand({"-geometry", "32767x32767"}), EnvironmentWithDisplay(server.name()));
-  const Window window = x.WaitForWindow("Vireloop", viewer);
+  window = x.WaitForWindow("Vireloop", viewer);
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
   const XWindowAttributes attributes = x.WaitForSize(window, limit, limit);
   EXPECT_EQ(attributes.width, limit);
@@ -77,13 +136,11 @@ TEST_F(HugeWindowTest, AGeometryBeyondTheRendererGrowsTheWindowToItsLimit) {
 }
 
 // Another client (a window manager, a script) makes the viewer's window
-// larger than the renderer can draw: the viewer asks it back and goes on. The
-// window is out of sight meanwhile, so that no frame is in flight: llvmpipe
-// reads the window's size from the X server afresh for each frame, and one
-// begun before the viewer hears of the new size may crash it.
+// larger than the renderer can draw while it is out of sight: the viewer asks
+// it back, and goes on once it is shown again.
 TEST_F(HugeWindowTest, AsksAWindowResizedBeyondTheRendererBack) {
   Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
-  const Window window = x.WaitForWindow("Vireloop", viewer);
+  window = x.WaitForWindow("Vireloop", viewer);
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
   ASSERT_TRUE(x.Animates(window)) << viewer.Describe();
   XUnmapWindow(x.get(), window);
@@ -91,7 +148,7 @@ TEST_F(HugeWindowTest, AsksAWindowResizedBeyondTheRendererBack) {
   ASSERT_TRUE(x.WaitUntilUnmapped(window));
   ASSERT_TRUE(viewer.WaitUntilQuiet()) << "it never rested; " << viewer.Describe();
 
-  XResizeWindow(x.get(), window, 32767, 32767);
+  XResizeWindow(x.get(), window, kBeyond, kBeyond);
   XFlush(x.get());
   const XWindowAttributes attributes = x.WaitForSize(window, limit, limit);
   EXPECT_EQ(attributes.width, limit);
@@ -106,6 +163,111 @@ TEST_F(HugeWindowTest, AsksAWindowResizedBeyondTheRendererBack) {
   EXPECT_EQ(x.WaitForSize(window, 400, 300, patience).width, 400);
   EXPECT_TRUE(x.Animates(window, patience)) << viewer.Describe();
   x.RequestClose(window);
+  ExpectEndedCleanly(viewer, patience);
+}
+
+// Resizes beyond the renderer, from the moment the window is shown, while the
+// viewer draws: a frame begun before the viewer hears of a new size must
+// never go to a window larger than the renderer draws.
+class ResizeStormTest : public HugeWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResizeStormTest, SurvivesResizesBeyondTheRenderer) {
+  constexpr int kResizes = 20;
+  const Milliseconds kPause(30);
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  for (int i = 0; i < kResizes; ++i) {
+    ASSERT_NO_FATAL_FAILURE(ResizeBeyondAndBack(*viewer, 300 + i)) << "resize " << i;
+    std::this_thread::sleep_for(kPause);
+  }
+  EXPECT_TRUE(x.Animates(window, patience)) << viewer->Describe();
+  ExpectClosesCleanly(*viewer);
+}
+
+// Each try a new viewer, resized beyond the renderer as soon as its window is
+// shown, when most frames in flight would have crashed.
+TEST_P(ResizeStormTest, SurvivesAResizeBeyondTheRendererRightAfterStart) {
+  constexpr int kTries = 8;
+  if (GetParam()) {
+    manager = std::make_unique<WindowManager>(server.name());
+    ASSERT_TRUE(manager->ready()) << "openbox did not start";
+  }
+  for (int i = 0; i < kTries; ++i) {
+    Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
+    window = x.WaitForWindow("Vireloop", viewer);
+    ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
+    ASSERT_TRUE(x.WaitUntilReady(window, false))
+        << "the window is not shown; " << viewer.Describe();
+    ASSERT_NO_FATAL_FAILURE(ResizeBeyondAndBack(viewer, 300)) << "try " << i;
+    ExpectClosesCleanly(viewer);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BareAndManaged, ResizeStormTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "UnderOpenbox" : "OnABareServer";
+                         });
+
+// The window tells the window manager how large it can be, so that it is
+// never offered more: the server never configures it beyond the renderer.
+TEST_F(HugeWindowTest, UnderAWindowManagerItIsNeverLargerThanTheRenderer) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  XSelectInput(x.get(), window, StructureNotifyMask);
+  XSizeHints* hints = XAllocSizeHints();
+  ASSERT_NE(hints, nullptr);
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(x.get(), window, hints, &supplied));
+  const bool hasMaximum = hints->flags & PMaxSize;
+  const int maxWidth = hints->max_width, maxHeight = hints->max_height;
+  XFree(hints);
+  ASSERT_TRUE(hasMaximum) << "WM_NORMAL_HINTS has no maximum size";
+  EXPECT_EQ(maxWidth, limit);
+  EXPECT_EQ(maxHeight, limit);
+
+  ASSERT_NO_FATAL_FAILURE(ResizeBeyondAndBack(*viewer, 300));
+  NoteConfiguredSizes();
+  EXPECT_EQ(widest, limit);
+  EXPECT_EQ(tallest, limit);
+  ExpectClosesCleanly(*viewer);
+}
+
+// A wall of monitors can be wider than the renderer draws. The window
+// manager, told the window's largest size, maximises it to that.
+class WideScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(x.get(), nullptr) << "Xvfb did not start";
+    limit = RendererLimit(x.get());
+    ASSERT_GT(limit, 0);
+    ASSERT_LT(limit, kWideScreen);
+    patience = PatienceAtLimit(x.get(), limit);
+  }
+
+  static constexpr int kWideScreen = 20000;  // pixels, 1200 high
+  PrivateXServer server{std::to_string(kWideScreen) + "x1200x24"};
+  XConnection x{server.name()};
+  int limit = 0;
+  Milliseconds patience{0};
+};
+
+TEST_F(WideScreenTest, MaximisedItFitsTheRendererAndAnimates) {
+  WindowManager openbox(server.name());
+  ASSERT_TRUE(openbox.ready()) << "openbox did not start";
+  Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
+  const Window window = x.WaitForWindow("Vireloop", viewer);
+  ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
+  ASSERT_TRUE(x.WaitUntilReady(window, false)) << "the window is not shown; " << viewer.Describe();
+  ASSERT_TRUE(x.AskToMaximise(window)) << "openbox did not maximise the window";
+  XWindowAttributes attributes{};
+  WaitUntil(
+      [&] {
+        attributes = x.Attributes(window);
+        return !viewer.Running() || attributes.width == limit;
+      },
+      patience);
+  EXPECT_EQ(attributes.width, limit) << "maximised to " << attributes.width << " x "
+                                     << attributes.height << "; " << viewer.Describe();
+  EXPECT_TRUE(x.Animates(window, patience)) << viewer.Describe();
+  x.AskToClose(window);
   ExpectEndedCleanly(viewer, patience);
 }
 

@@ -226,7 +226,8 @@ void Daemon::Stop() {
 
 // A client message to the root window about `window`, as pagers send them to
 // the window manager.
-void XConnection::SendToWindowManager(Window window, const char* type, long first, long second) {
+void XConnection::SendToWindowManager(Window window, const char* type, long first, long second,
+                                      long third) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
@@ -234,6 +235,7 @@ void XConnection::SendToWindowManager(Window window, const char* type, long firs
   event.xclient.format = 32;
   event.xclient.data.l[0] = first;
   event.xclient.data.l[1] = second;
+  event.xclient.data.l[2] = third;
   XSendEvent(display_, DefaultRootWindow(display_), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(display_);
@@ -253,25 +255,39 @@ void XConnection::AskToClose(Window window) {
   SendToWindowManager(window, "_NET_CLOSE_WINDOW", CurrentTime, kFromPager);
 }
 
-bool XConnection::AskToShade(Window window, bool shaded) {
-  const Atom shadedState = XInternAtom(display_, "_NET_WM_STATE_SHADED", False);
+bool XConnection::AskForStates(Window window, bool add, const std::vector<const char*>& states) {
+  std::vector<Atom> wanted;
+  for (const char* name : states) wanted.push_back(XInternAtom(display_, name, False));
   constexpr long kRemove = 0, kAdd = 1;
-  SendToWindowManager(window, "_NET_WM_STATE", shaded ? kAdd : kRemove,
-                      static_cast<long>(shadedState));
+  SendToWindowManager(window, "_NET_WM_STATE", add ? kAdd : kRemove, static_cast<long>(wanted[0]),
+                      wanted.size() > 1 ? static_cast<long>(wanted[1]) : 0);
   // The window manager lists the window's states in this property.
-  const Atom states = XInternAtom(display_, "_NET_WM_STATE", False);
+  const Atom property = XInternAtom(display_, "_NET_WM_STATE", False);
   return WaitUntil([&] {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display_, window, states, 0, 64, False, XA_ATOM, &type, &format, &count,
+    XGetWindowProperty(display_, window, property, 0, 64, False, XA_ATOM, &type, &format, &count,
                        &after, &data);
     const Atom* atoms = reinterpret_cast<const Atom*>(data);
-    const bool found = data && std::find(atoms, atoms + count, shadedState) != atoms + count;
+    const auto listed = [&](Atom state) {
+      return data && std::find(atoms, atoms + count, state) != atoms + count;
+    };
+    const bool done = add ? std::all_of(wanted.begin(), wanted.end(), listed)
+                          : std::none_of(wanted.begin(), wanted.end(), listed);
     if (data) XFree(data);
-    return found == shaded;
+    return done;
   });
+}
+
+bool XConnection::AskToShade(Window window, bool shaded) {
+  return AskForStates(window, shaded, {"_NET_WM_STATE_SHADED"});
+}
+
+bool XConnection::AskToMaximise(Window window) {
+  return AskForStates(window, true,
+                      {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
 }
 
 XWindowAttributes XConnection::Attributes(Window window) {
@@ -345,13 +361,13 @@ bool XConnection::Animates(Window window, Milliseconds limit) {
   return false;
 }
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer(const std::string& screen) {
   int fds[2];
   if (pipe(fds) != 0) return;
   // None of the tests' settings, preloads among them.
   server_ = std::make_unique<Daemon>(
-      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                               "640x480x24", "-nolisten", "tcp"},
+      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                               "-nolisten", "tcp"},
       std::vector<std::string>{}, fds[0]);
   close(fds[1]);
   if (server_->started()) {

@@ -87,8 +87,10 @@ class XConnection {
   void AskToShow(Window window);
   void AskToClose(Window window);
   // Asks the window manager to roll the window up into its title bar, or
-  // down again; whether the window manager says it did within kPatience.
+  // down again, or to maximise it; whether the window manager says it did
+  // within kPatience.
   bool AskToShade(Window window, bool shaded);
+  bool AskToMaximise(Window window);
   // Whether the window is unmapped (hidden, minimised) within `limit`.
   bool WaitUntilUnmapped(Window window, Milliseconds limit = kPatience);
   // Whether, within `limit`, the window is shown, or with `managed` taken
@@ -112,7 +114,11 @@ class XConnection {
   void Close();
 
  private:
-  void SendToWindowManager(Window window, const char* type, long first, long second);
+  void SendToWindowManager(Window window, const char* type, long first, long second,
+                           long third = 0);
+  // Asks to add or remove the _NET_WM_STATE `states` (one or two, in one
+  // message); whether the window manager lists them so within kPatience.
+  bool AskForStates(Window window, bool add, const std::vector<const char*>& states);
 
   Display* display_ = nullptr;
 };
@@ -135,10 +141,11 @@ class Daemon {
   pid_t pid_ = -1;
 };
 
-// An Xvfb of the test's own, on a free display number.
+// An Xvfb of the test's own, on a free display number, its screen
+// WIDTHxHEIGHTxDEPTH.
 class PrivateXServer {
  public:
-  PrivateXServer();
+  explicit PrivateXServer(const std::string& screen = "640x480x24");
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
   ~PrivateXServer();
