@@ -22,12 +22,11 @@ constexpr unsigned kProbeIntervalMs = 500;
 
 void UpdateIdle() { glutIdleFunc(WindowCanShowFrames() ? Idle : nullptr); }
 
-// GLUT resizes the current window; the callback that asks keeps its own.
-void ResizeWindow(int window, WindowSize size) {
-  const int current = glutGetWindow();
-  glutSetWindow(window);
-  glutReshapeWindow(size.width, size.height);
-  glutSetWindow(current);
+// Ends each of the top-level's callbacks. GLUT puts back the window that was
+// current before each frame it draws: were that the top-level, every frame
+// would switch contexts twice, each switch a round trip to the X server.
+void MakeSceneCurrent() {
+  if (sceneWindow) glutSetWindow(sceneWindow);
 }
 
 // freeglut reports a window that another client destroyed only as hidden.
@@ -89,17 +88,18 @@ void CreateSceneWindow(int topLevel) {
   sceneWindow = glutCreateSubWindow(topLevel, 0, 0, size.width, size.height);
 }
 
-void DisplayNothing() {}
+void DisplayNothing() { MakeSceneCurrent(); }
 
 void ReshapeTopLevel(int width, int height) {
   const WindowSize fit = FitRenderer({width, height});
-  ResizeWindow(sceneWindow, fit);
   const WindowSize limit = RendererLimit();
   const bool askedBack = oversize;
   oversize = width > limit.width || height > limit.height;
   // GLUT resizes the window only after the events at hand, so a size that
   // fits and arrives meanwhile must replace the request, or it would be undone.
   if (oversize || askedBack) glutReshapeWindow(fit.width, fit.height);
+  MakeSceneCurrent();
+  glutReshapeWindow(fit.width, fit.height);  // the scene's window
 }
 
 void Idle() { glutPostWindowRedisplay(sceneWindow); }
@@ -110,6 +110,7 @@ void WindowStatus(int state) {
   unseen = state == GLUT_HIDDEN || state == GLUT_FULLY_COVERED;
   UpdateIdle();
   if (unseen && !probing) WindowProbe(0);
+  MakeSceneCurrent();
 }
 
 bool WindowCanShowFrames() { return !unseen; }
