@@ -212,13 +212,13 @@ INSTANTIATE_TEST_SUITE_P(BareAndManaged, ResizeStormTest, ::testing::Values(fals
 TEST_F(HugeWindowTest, UnderAWindowManagerItIsNeverLargerThanTheRenderer) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   XSelectInput(x.get(), window, StructureNotifyMask);
-  XSizeHints* hints = XAllocSizeHints();
-  ASSERT_NE(hints, nullptr);
-  long supplied = 0;
-  ASSERT_TRUE(XGetWMNormalHints(x.get(), window, hints, &supplied));
-  const bool hasMaximum = hints->flags & PMaxSize;
-  const int maxWidth = hints->max_width, maxHeight = hints->max_height;
-  XFree(hints);
+  // The viewer gives the hint once its context exists, after the window is mapped.
+  XSizeHints hints{};
+  const bool hasMaximum = WaitUntil([&] {
+    long supplied = 0;
+    return XGetWMNormalHints(x.get(), window, &hints, &supplied) && (hints.flags & PMaxSize);
+  });
+  const int maxWidth = hints.max_width, maxHeight = hints.max_height;
   ASSERT_TRUE(hasMaximum) << "WM_NORMAL_HINTS has no maximum size";
   EXPECT_EQ(maxWidth, limit);
   EXPECT_EQ(maxHeight, limit);

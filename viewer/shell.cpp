@@ -84,6 +84,8 @@ WindowSize FitRenderer(WindowSize size) {
 
 void CreateSceneWindow(int topLevel) {
   topLevelWindow = topLevel;
+  const WindowSize limit = RendererLimit();
+  LimitTopLevelWindow(limit.width, limit.height);
   const WindowSize size = FitRenderer({glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)});
   sceneWindow = glutCreateSubWindow(topLevel, 0, 0, size.width, size.height);
 }
@@ -132,10 +134,8 @@ void RequestWindow(const WindowGeometry& geometry) {
 }
 
 void GrowToRequestedSize(const WindowGeometry& geometry) {
-  glutSetWindow(topLevelWindow);
-  const WindowSize limit = RendererLimit();
-  LimitTopLevelWindow(limit.width, limit.height);
   if (!geometry.hasSize) return;
+  glutSetWindow(topLevelWindow);
   const WindowSize size = FitRenderer({geometry.width, geometry.height});
   if (size.width != glutGet(GLUT_WINDOW_WIDTH) || size.height != glutGet(GLUT_WINDOW_HEIGHT)) {
     glutReshapeWindow(size.width, size.height);

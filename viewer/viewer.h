@@ -32,12 +32,13 @@ void RequestWindow(const WindowGeometry& geometry);
 // RendererLimit(). The renderer reads a window's size afresh for each frame,
 // and another client may make the top-level any size at any moment.
 
-// With `topLevel` current: creates the scene's window at the top-level's
-// size within RendererLimit(); the scene's window becomes current.
+// With `topLevel` current: tells the window manager the largest size the
+// renderer draws, and creates the scene's window at the top-level's size
+// within it; the scene's window becomes current.
 void CreateSceneWindow(int topLevel);
 
-// Once the context works: tells the window manager the largest size the
-// renderer draws, and grows the top-level to the size asked for within it.
+// Once the context works: grows the top-level to the size asked for, within
+// RendererLimit().
 void GrowToRequestedSize(const WindowGeometry& geometry);
 
 // The scene's size in a top-level of `size`: as large, within

@@ -11,6 +11,7 @@ constexpr unsigned long kBlackPixel = 0;
 }  // namespace
 
 void LimitTopLevelWindow(int maxWidth, int maxHeight) {
+  if (maxWidth < 1 || maxHeight < 1) return;  // no limit known: a context that does not work
   ::Display* display = glXGetCurrentDisplay();
   const Window window = glXGetCurrentDrawable();
   if (!display || !window) return;
