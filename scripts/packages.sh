@@ -1,7 +1,10 @@
 # Debian packages the scripts need, and the installer they share. Sourced.
 
 # shellcheck disable=SC2034  # the arrays are read by the scripts that source this
-BUILD_PACKAGES=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev)
+# gettext merges the translations into the desktop entry and the metainfo, the
+# latter through the ITS rules that appstream ships.
+BUILD_PACKAGES=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev
+  gettext appstream)
 # Mesa's GL drivers, the software renderer llvmpipe among them.
 RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
 # A virtual X server for the tests' windows, a window manager to minimise and
