@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   glutDisplayFunc(Display);
   glutReshapeFunc(Reshape);
   InitGL();
-  // Every size would count as beyond a limit of 0, which X would blame on the window.
+  // A limit of 0 would hold the scene at 1 x 1 pixel, whatever the window's size.
   if (!ContextWorks()) {
     std::fprintf(stderr, "%s\n", kBrokenContext);
     return kFailureStatus;

@@ -22,7 +22,7 @@ constexpr unsigned kProbeIntervalMs = 500;
 
 void UpdateIdle() { glutIdleFunc(WindowCanShowFrames() ? Idle : nullptr); }
 
-// Ends each of the top-level's callbacks. GLUT puts back the window that was
+// Ends whatever makes the top-level current. GLUT puts back the window that was
 // current before each frame it draws: were that the top-level, every frame
 // would switch contexts twice, each switch a round trip to the X server.
 void MakeSceneCurrent() {
@@ -140,4 +140,5 @@ void GrowToRequestedSize(const WindowGeometry& geometry) {
   if (size.width != glutGet(GLUT_WINDOW_WIDTH) || size.height != glutGet(GLUT_WINDOW_HEIGHT)) {
     glutReshapeWindow(size.width, size.height);
   }
+  MakeSceneCurrent();
 }
