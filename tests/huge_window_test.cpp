@@ -96,16 +96,6 @@ class HugeWindowTest : public RunningViewerTest {
     ASSERT_TRUE(WaitForSizeWhileRunning(owner, smallWidth, 200)) << owner.Describe();
   }
 
-  // Closed as the user closes it: through the window manager, if there is one.
-  void ExpectClosesCleanly(Child& owner) {
-    if (manager) {
-      x.AskToClose(window);
-    } else {
-      x.RequestClose(window);
-    }
-    ExpectEndedCleanly(owner, patience);
-  }
-
   // The widest and tallest the server has configured the window since the
   // test selected its structure events.
   void NoteConfiguredSizes() {
@@ -180,7 +170,7 @@ TEST_P(ResizeStormTest, SurvivesResizesBeyondTheRenderer) {
     std::this_thread::sleep_for(kPause);
   }
   EXPECT_TRUE(x.Animates(window, patience)) << viewer->Describe();
-  ExpectClosesCleanly(*viewer);
+  ExpectClosesCleanly(*viewer, patience);
 }
 
 // Each try a new viewer, resized beyond the renderer as soon as its window is
@@ -198,7 +188,7 @@ TEST_P(ResizeStormTest, SurvivesAResizeBeyondTheRendererRightAfterStart) {
     ASSERT_TRUE(x.WaitUntilReady(window, false))
         << "the window is not shown; " << viewer.Describe();
     ASSERT_NO_FATAL_FAILURE(ResizeBeyondAndBack(viewer, 300)) << "try " << i;
-    ExpectClosesCleanly(viewer);
+    ExpectClosesCleanly(viewer, patience);
   }
 }
 
@@ -227,7 +217,7 @@ TEST_F(HugeWindowTest, UnderAWindowManagerItIsNeverLargerThanTheRenderer) {
   NoteConfiguredSizes();
   EXPECT_EQ(widest, limit);
   EXPECT_EQ(tallest, limit);
-  ExpectClosesCleanly(*viewer);
+  ExpectClosesCleanly(*viewer, patience);
 }
 
 // A wall of monitors can be wider than the renderer draws. The window

@@ -494,3 +494,12 @@ void RunningViewerTest::Start(bool withWindowManager, const std::vector<std::str
       << (withWindowManager ? "openbox does not manage the window; " : "the window is not shown; ")
       << viewer->Describe();
 }
+
+void RunningViewerTest::ExpectClosesCleanly(Child& owner, Milliseconds limit) {
+  if (manager) {
+    x.AskToClose(window);
+  } else {
+    x.RequestClose(window);
+  }
+  ExpectEndedCleanly(owner, limit);
+}

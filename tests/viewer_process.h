@@ -217,6 +217,9 @@ class RunningViewerTest : public ViewerProcessTest {
  protected:
   // Starts openbox first when `withWindowManager`.
   void Start(bool withWindowManager, const std::vector<std::string>& args = {});
+  // Closes `window` as the user does, through the window manager if there is
+  // one, and expects `owner` to end cleanly within `limit`.
+  void ExpectClosesCleanly(Child& owner, Milliseconds limit = kPatience);
 
   std::unique_ptr<WindowManager> manager;
   std::unique_ptr<Child> viewer;

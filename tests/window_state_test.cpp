@@ -28,16 +28,6 @@ class WindowStateTest : public RunningViewerTest {
     EXPECT_LT((viewer->CpuTime() - before).count(), kMeasure.count() / 20) << viewer->Describe();
   }
 
-  // Closed as the user closes it: through the window manager, if there is one.
-  void ExpectClosesCleanly() {
-    if (manager) {
-      x.AskToClose(window);
-    } else {
-      x.RequestClose(window);
-    }
-    ExpectEndedCleanly(*viewer);
-  }
-
   // The running viewer animates, rests once `conceal` has put its window out
   // of sight, animates again once `reveal` has brought it back, and closes.
   void ExpectRestsWhileUnseen(const std::function<void()>& conceal,
@@ -47,7 +37,7 @@ class WindowStateTest : public RunningViewerTest {
     ExpectIdle();
     ASSERT_NO_FATAL_FAILURE(reveal());
     EXPECT_TRUE(x.Animates(window)) << viewer->Describe();
-    ExpectClosesCleanly();
+    ExpectClosesCleanly(*viewer);
   }
 };
 
@@ -103,7 +93,7 @@ TEST_F(WindowStateTest, PartlyCoveredItAnimates) {
   ASSERT_NE(x.Cover(corner.x, corner.y, attributes.width / 2, attributes.height), 0u);
   std::this_thread::sleep_for(Milliseconds(300));  // long enough for it to see the cover
   EXPECT_TRUE(x.Animates(window)) << viewer->Describe();
-  ExpectClosesCleanly();
+  ExpectClosesCleanly(*viewer);
 }
 
 TEST_F(WindowStateTest, StartedIconicItRestsUntilShown) {
@@ -111,7 +101,7 @@ TEST_F(WindowStateTest, StartedIconicItRestsUntilShown) {
   ExpectIdle();
   x.AskToShow(window);
   EXPECT_TRUE(x.Animates(window)) << viewer->Describe();
-  ExpectClosesCleanly();
+  ExpectClosesCleanly(*viewer);
 }
 
 // GLUT waits for an -iconic window to be shown before it goes on, so a close
