@@ -1,4 +1,5 @@
-# A Debian package of the installed files: `cpack -G DEB` in a build tree.
+# A Debian package of the installed files: `cpack -G DEB` in a build tree; for
+# Windows, a ZIP and an installer: `cpack` in a cross build's tree.
 
 set(CPACK_PACKAGE_NAME vireloop)
 set(CPACK_PACKAGE_VENDOR "The Vireloop developers")
@@ -12,6 +13,29 @@ A blue sphere with a red belt rides round the band, following its twist and
 spinning, while the whole scene tilts to and fro. It takes no input and runs
 until its window is closed.")
 set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP NSIS)
+  set(CPACK_PACKAGE_FILE_NAME vireloop-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Vireloop)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Vireloop)
+  # The Start menu's shortcut: the executable, by the name users know.
+  set(CPACK_PACKAGE_EXECUTABLES vireloop Vireloop)
+  set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/windows/LICENSE.txt)
+  # A 64-bit installer for a 64-bit program, in 64-bit Program Files.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  set(CPACK_NSIS_PACKAGE_NAME Vireloop)
+  set(CPACK_NSIS_DISPLAY_NAME Vireloop)
+  set(CPACK_NSIS_MUI_ICON ${VIRELOOP_ICON})
+  set(CPACK_NSIS_MUI_UNIICON ${VIRELOOP_ICON})
+  # Apps & features shows this icon beside the name.
+  set(CPACK_NSIS_INSTALLED_ICON_NAME vireloop.exe)
+  include(CPack)
+  return()
+endif()
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

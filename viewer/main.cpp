@@ -4,11 +4,11 @@
 
 #include <GL/freeglut.h>
 
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "platform.h"
 #include "viewer.h"
 #include "window_geometry.h"
 
@@ -23,10 +23,7 @@ constexpr char kBrokenContext[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A write to an X server that has gone away then fails and reaches Xlib's
-  // handler, which names the display and ends the run with status 1; the
-  // signal would end it without a word.
-  std::signal(SIGPIPE, SIG_IGN);
+  PrepareProcess();
   std::string error;
   const std::optional<WindowGeometry> geometry = TakeGeometryOption(argc, argv, error);
   if (!geometry) {

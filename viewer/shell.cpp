@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "viewer.h"
-#include "x_window.h"
+#include "platform.h"
 
 float g_aspect = 1.0f;
 
@@ -11,6 +11,7 @@ namespace {
 
 int topLevelWindow = 0;  // GLUT's window ids
 int sceneWindow = 0;
+bool sceneIsTopLevel = false;  // no child window: the top-level draws the scene
 
 // The idle callback, which asks for frame after frame, is set only while the
 // frames can be seen.
@@ -68,7 +69,29 @@ bool ContextWorks() {
   return glGetString(GL_VERSION) != nullptr && limit.width > 0 && limit.height > 0;
 }
 
+namespace {
+
+// With the top-level current: asks it back within the renderer's limit when it
+// is larger, and gives the size the scene is drawn at.
+WindowSize KeepTopLevelWithinLimit(int width, int height) {
+  const WindowSize fit = FitRenderer({width, height});
+  const WindowSize limit = RendererLimit();
+  const bool askedBack = oversize;
+  oversize = width > limit.width || height > limit.height;
+  // GLUT resizes the window only after the events at hand, so a size that
+  // fits and arrives meanwhile must replace the request, or it would be undone.
+  if (oversize || askedBack) glutReshapeWindow(fit.width, fit.height);
+  return fit;
+}
+
+}  // namespace
+
 void Reshape(int width, int height) {
+  if (sceneIsTopLevel) {
+    const WindowSize fit = KeepTopLevelWithinLimit(width, height);
+    width = fit.width;
+    height = fit.height;
+  }
   glViewport(0, 0, width, height);
   // A minimised window may report a height of 0; the aspect must stay finite.
   const int safeHeight = height > 0 ? height : 1;
@@ -86,6 +109,11 @@ void CreateSceneWindow(int topLevel) {
   topLevelWindow = topLevel;
   const WindowSize limit = RendererLimit();
   LimitTopLevelWindow(limit.width, limit.height);
+  if (!SceneHasChildWindow()) {
+    sceneIsTopLevel = true;
+    sceneWindow = topLevel;
+    return;
+  }
   const WindowSize size = FitRenderer({glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)});
   sceneWindow = glutCreateSubWindow(topLevel, 0, 0, size.width, size.height);
 }
@@ -93,13 +121,7 @@ void CreateSceneWindow(int topLevel) {
 void DisplayNothing() { MakeSceneCurrent(); }
 
 void ReshapeTopLevel(int width, int height) {
-  const WindowSize fit = FitRenderer({width, height});
-  const WindowSize limit = RendererLimit();
-  const bool askedBack = oversize;
-  oversize = width > limit.width || height > limit.height;
-  // GLUT resizes the window only after the events at hand, so a size that
-  // fits and arrives meanwhile must replace the request, or it would be undone.
-  if (oversize || askedBack) glutReshapeWindow(fit.width, fit.height);
+  const WindowSize fit = KeepTopLevelWithinLimit(width, height);
   MakeSceneCurrent();
   glutReshapeWindow(fit.width, fit.height);  // the scene's window
 }

@@ -27,14 +27,17 @@ bool ContextWorks();
 // larger than the screen, which every renderer can draw.
 void RequestWindow(const WindowGeometry& geometry);
 
-// The top-level window titled "Vireloop" never draws: the scene is drawn in
-// a child window that fills it and that only the viewer sizes, never beyond
-// RendererLimit(). The renderer reads a window's size afresh for each frame,
-// and another client may make the top-level any size at any moment.
+// On X the top-level window titled "Vireloop" never draws: the scene is drawn
+// in a child window that fills it and that only the viewer sizes, never
+// beyond RendererLimit(). The renderer reads a window's size afresh for each
+// frame, and another client may make the top-level any size at any moment.
+// Where the platform has no such child window (SceneHasChildWindow), the
+// top-level draws the scene itself and Reshape asks it back within the limit.
 
 // With `topLevel` current: tells the window manager the largest size the
 // renderer draws, and creates the scene's window at the top-level's size
-// within it; the scene's window becomes current.
+// within it, or takes the top-level for it; the scene's window becomes
+// current.
 void CreateSceneWindow(int topLevel);
 
 // Once the context works: grows the top-level to the size asked for, within
@@ -51,7 +54,9 @@ WindowSize FitRenderer(WindowSize size);
 void DisplayNothing();
 void ReshapeTopLevel(int width, int height);
 
-// The scene's callbacks. Sizes in pixels.
+// The scene's callbacks. Sizes in pixels. Reshape sets the viewport and
+// g_aspect; where the scene is drawn in the top-level, it asks a top-level
+// larger than RendererLimit() back within it and draws at the limit meanwhile.
 void Reshape(int width, int height);
 void Idle();
 // The top-level's status: GLUT_HIDDEN, GLUT_FULLY_COVERED,

@@ -1,11 +1,11 @@
 #include "window_geometry.h"
 
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+
+#include "platform.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr char kOption[] = "-geometry";
 constexpr char kAcceptedForm[] =
     "expected WIDTHxHEIGHT[{+-}X{+-}Y] or {+-}X{+-}Y, sizes 1 to 32767, offsets up to 32767";
 
-// XParseGeometry reads numbers into an int without checking for overflow, so
+// X's parser reads numbers into an int without checking for overflow, so
 // a long one could wrap round to a plausible size.
 bool HasLongNumber(const char* value) {
   constexpr int kMaxDigits = 5;  // kMaxWindowCoordinate has five
@@ -47,33 +47,32 @@ bool InRange(int value, int low, int high) { return low <= value && value <= hig
 
 std::optional<WindowGeometry> ParseGeometry(const char* value) {
   if (HasLongNumber(value)) return std::nullopt;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0;
-  const int mask = XParseGeometry(value, &x, &y, &width, &height);
+  const GeometryParts parts = ParseGeometryParts(value);
   WindowGeometry geometry;
-  geometry.hasSize = (mask & WidthValue) && (mask & HeightValue);
-  geometry.hasPosition = (mask & XValue) && (mask & YValue);
-  const bool halfSize = !geometry.hasSize && (mask & (WidthValue | HeightValue));
-  const bool halfPosition = !geometry.hasPosition && (mask & (XValue | YValue));
+  geometry.hasSize = parts.hasWidth && parts.hasHeight;
+  geometry.hasPosition = parts.hasX && parts.hasY;
+  const bool halfSize = !geometry.hasSize && (parts.hasWidth || parts.hasHeight);
+  const bool halfPosition = !geometry.hasPosition && (parts.hasX || parts.hasY);
   if (halfSize || halfPosition || !(geometry.hasSize || geometry.hasPosition)) return std::nullopt;
   if (geometry.hasSize) {
     // A negative height comes back as a huge unsigned one.
-    if (width < 1 || width > kMaxWindowCoordinate || height < 1 || height > kMaxWindowCoordinate) {
+    if (parts.width < 1 || parts.width > kMaxWindowCoordinate || parts.height < 1 ||
+        parts.height > kMaxWindowCoordinate) {
       return std::nullopt;
     }
-    geometry.width = static_cast<int>(width);
-    geometry.height = static_cast<int>(height);
+    geometry.width = static_cast<int>(parts.width);
+    geometry.height = static_cast<int>(parts.height);
   }
   if (geometry.hasPosition) {
-    if (!InRange(x, -kMaxWindowCoordinate, kMaxWindowCoordinate) ||
-        !InRange(y, -kMaxWindowCoordinate, kMaxWindowCoordinate)) {
+    if (!InRange(parts.x, -kMaxWindowCoordinate, kMaxWindowCoordinate) ||
+        !InRange(parts.y, -kMaxWindowCoordinate, kMaxWindowCoordinate)) {
       return std::nullopt;
     }
-    // XParseGeometry gives an offset from the right or bottom edge negated.
-    geometry.fromRight = mask & XNegative;
-    geometry.fromBottom = mask & YNegative;
-    geometry.x = geometry.fromRight ? -x : x;
-    geometry.y = geometry.fromBottom ? -y : y;
+    // X's parser gives an offset from the right or bottom edge negated.
+    geometry.fromRight = parts.xNegative;
+    geometry.fromBottom = parts.yNegative;
+    geometry.x = geometry.fromRight ? -parts.x : parts.x;
+    geometry.y = geometry.fromBottom ? -parts.y : parts.y;
   }
   return geometry;
 }

@@ -1,7 +1,9 @@
-#include "x_window.h"
-
 #include <GL/glx.h>
 #include <X11/Xutil.h>
+
+#include <csignal>
+
+#include "platform.h"
 
 namespace {
 
@@ -9,6 +11,27 @@ namespace {
 constexpr unsigned long kBlackPixel = 0;
 
 }  // namespace
+
+void PrepareProcess() {
+  // A write to an X server that has gone away then fails and reaches Xlib's
+  // handler, which names the display and ends the run with status 1; the
+  // signal would end it without a word.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+GeometryParts ParseGeometryParts(const char* value) {
+  GeometryParts parts;
+  const int mask = XParseGeometry(value, &parts.x, &parts.y, &parts.width, &parts.height);
+  parts.hasX = mask & XValue;
+  parts.hasY = mask & YValue;
+  parts.hasWidth = mask & WidthValue;
+  parts.hasHeight = mask & HeightValue;
+  parts.xNegative = mask & XNegative;
+  parts.yNegative = mask & YNegative;
+  return parts;
+}
+
+bool SceneHasChildWindow() { return true; }
 
 void LimitTopLevelWindow(int maxWidth, int maxHeight) {
   if (maxWidth < 1 || maxHeight < 1) return;  // no limit known: a context that does not work

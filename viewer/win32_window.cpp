@@ -1,0 +1,68 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform.h"
+
+// freeglut carries X's own parser for its -geometry option on Windows.
+extern "C" int XParseGeometry(const char* string, int* x, int* y, unsigned* width,
+                              unsigned* height);
+
+namespace {
+
+// The bits of XParseGeometry's result, as X defines them.
+constexpr int kXValue = 0x1;
+constexpr int kYValue = 0x2;
+constexpr int kWidthValue = 0x4;
+constexpr int kHeightValue = 0x8;
+constexpr int kXNegative = 0x10;
+constexpr int kYNegative = 0x20;
+
+bool HasStream(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+// A program of the GUI subsystem starts without a console, so that a start
+// from Explorer or the Start menu opens none; started from a console, its
+// error lines still reach that one. Streams redirected to a file or a pipe
+// are kept.
+void ReachParentConsole() {
+  const bool hasOutput = HasStream(STD_OUTPUT_HANDLE);
+  const bool hasError = HasStream(STD_ERROR_HANDLE);
+  if (hasOutput && hasError) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;  // no console to reach
+  if (!hasOutput) std::freopen("CONOUT$", "w", stdout);
+  if (!hasError) std::freopen("CONOUT$", "w", stderr);
+}
+
+}  // namespace
+
+void PrepareProcess() {
+  ReachParentConsole();
+  // freeglut takes DISPLAY for the name of a display device, as on X, and
+  // warns when Windows has none of that name; a Windows program has one
+  // desktop, and DISPLAY is set only where X is about, as under Wine.
+  _putenv("DISPLAY=");
+}
+
+GeometryParts ParseGeometryParts(const char* value) {
+  GeometryParts parts;
+  const int mask = XParseGeometry(value, &parts.x, &parts.y, &parts.width, &parts.height);
+  parts.hasX = mask & kXValue;
+  parts.hasY = mask & kYValue;
+  parts.hasWidth = mask & kWidthValue;
+  parts.hasHeight = mask & kHeightValue;
+  parts.xNegative = mask & kXNegative;
+  parts.yNegative = mask & kYNegative;
+  return parts;
+}
+
+// Wine shows nothing that GL draws in a GLUT child window; the top-level
+// draws itself, and its size reaches the renderer only through its reshape.
+bool SceneHasChildWindow() { return false; }
+
+// Windows has no size hint that a window manager reads; the top-level's
+// reshape asks a window larger than the renderer's limit back within it.
+void LimitTopLevelWindow(int, int) {}
