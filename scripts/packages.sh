@@ -14,6 +14,11 @@ RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
 TEST_PACKAGES=(xvfb xauth openbox libgtest-dev valgrind devscripts lintian
   desktop-file-utils dpkg-dev appstream appstream-compose)
 
+# The Windows build: the cross compiler, Wine to run what it builds, NSIS for
+# the installer, icoutils for the icon and for reading it back, GoogleTest's
+# sources, and dpkg-source, which unpacks freeglut's.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 nsis icoutils googletest dpkg-dev)
+
 # ensure_packages WHY PACKAGE... installs those of PACKAGE... that are missing,
 # saying which and WHY; through sudo when not root.
 ensure_packages() {

@@ -483,11 +483,16 @@ XWindowAttributes XConnection::WaitForSize(Window window, int width, int height,
 }
 
 void RunningViewerTest::Start(bool withWindowManager, const std::vector<std::string>& args) {
+  StartCommand(withWindowManager, ViewerCommand(args));
+}
+
+void RunningViewerTest::StartCommand(bool withWindowManager,
+                                     const std::vector<std::string>& command) {
   if (withWindowManager) {
     manager = std::make_unique<WindowManager>(server.name());
     ASSERT_TRUE(manager->ready()) << "openbox did not start";
   }
-  viewer = std::make_unique<Child>(ViewerCommand(args), EnvironmentWithDisplay(server.name()));
+  viewer = std::make_unique<Child>(command, EnvironmentWithDisplay(server.name()));
   window = x.WaitForWindow("Vireloop", *viewer);
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer->Describe();
   ASSERT_TRUE(x.WaitUntilReady(window, withWindowManager))
@@ -502,4 +507,28 @@ void RunningViewerTest::ExpectClosesCleanly(Child& owner, Milliseconds limit) {
     x.RequestClose(window);
   }
   ExpectEndedCleanly(owner, limit);
+}
+
+void RunningViewerTest::ExpectIdle() {
+  const Milliseconds measure(2000);
+  ASSERT_TRUE(viewer->WaitUntilQuiet()) << "it never rested; " << viewer->Describe();
+  const Milliseconds before = viewer->CpuTime();
+  std::this_thread::sleep_for(measure);
+  ASSERT_TRUE(viewer->Running()) << viewer->Describe();
+  EXPECT_LT((viewer->CpuTime() - before).count(), measure.count() / 20) << viewer->Describe();
+}
+
+void RunningViewerTest::ExpectRestsWhileUnseen(const std::function<void()>& conceal,
+                                               const std::function<void()>& reveal) {
+  ASSERT_TRUE(x.Animates(window)) << viewer->Describe();
+  ASSERT_NO_FATAL_FAILURE(conceal());
+  ExpectIdle();
+  ASSERT_NO_FATAL_FAILURE(reveal());
+  EXPECT_TRUE(x.Animates(window)) << viewer->Describe();
+  ExpectClosesCleanly(*viewer);
+}
+
+void RunningViewerTest::Minimise() {
+  x.AskToMinimise(window);
+  ASSERT_TRUE(x.WaitUntilUnmapped(window)) << "the window is still shown";
 }

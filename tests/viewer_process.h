@@ -217,9 +217,21 @@ class RunningViewerTest : public ViewerProcessTest {
  protected:
   // Starts openbox first when `withWindowManager`.
   void Start(bool withWindowManager, const std::vector<std::string>& args = {});
+  // The same for the viewer that `command` starts.
+  void StartCommand(bool withWindowManager, const std::vector<std::string>& command);
   // Closes `window` as the user does, through the window manager if there is
   // one, and expects `owner` to end cleanly within `limit`.
   void ExpectClosesCleanly(Child& owner, Milliseconds limit = kPatience);
+  // Expects the viewer, once it has seen the change, to use less than 5 % of
+  // one core while nothing of its window can be seen.
+  void ExpectIdle();
+  // The running viewer animates, rests once `conceal` has put its window out
+  // of sight, animates again once `reveal` has brought it back, and closes.
+  void ExpectRestsWhileUnseen(const std::function<void()>& conceal,
+                              const std::function<void()>& reveal);
+  // Minimises the window through the window manager and waits until it is
+  // no longer shown.
+  void Minimise();
 
   std::unique_ptr<WindowManager> manager;
   std::unique_ptr<Child> viewer;

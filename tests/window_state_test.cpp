@@ -14,41 +14,11 @@
 
 namespace {
 
-const Milliseconds kMeasure(2000);
-
-class WindowStateTest : public RunningViewerTest {
- protected:
-  // Expects the viewer, once it has seen the change, to use less than 5 % of
-  // one core while nothing of its window can be seen.
-  void ExpectIdle() {
-    ASSERT_TRUE(viewer->WaitUntilQuiet()) << "it never rested; " << viewer->Describe();
-    const Milliseconds before = viewer->CpuTime();
-    std::this_thread::sleep_for(kMeasure);
-    ASSERT_TRUE(viewer->Running()) << viewer->Describe();
-    EXPECT_LT((viewer->CpuTime() - before).count(), kMeasure.count() / 20) << viewer->Describe();
-  }
-
-  // The running viewer animates, rests once `conceal` has put its window out
-  // of sight, animates again once `reveal` has brought it back, and closes.
-  void ExpectRestsWhileUnseen(const std::function<void()>& conceal,
-                              const std::function<void()>& reveal) {
-    ASSERT_TRUE(x.Animates(window)) << viewer->Describe();
-    ASSERT_NO_FATAL_FAILURE(conceal());
-    ExpectIdle();
-    ASSERT_NO_FATAL_FAILURE(reveal());
-    EXPECT_TRUE(x.Animates(window)) << viewer->Describe();
-    ExpectClosesCleanly(*viewer);
-  }
-};
+using WindowStateTest = RunningViewerTest;
 
 TEST_F(WindowStateTest, MinimisedItRestsAndRestoredItDrawsAgain) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
-  ExpectRestsWhileUnseen(
-      [&] {
-        x.AskToMinimise(window);
-        ASSERT_TRUE(x.WaitUntilUnmapped(window)) << "the window is still shown";
-      },
-      [&] { x.AskToShow(window); });
+  ExpectRestsWhileUnseen([&] { Minimise(); }, [&] { x.AskToShow(window); });
 }
 
 TEST_F(WindowStateTest, UnmappedByAnotherClientItRestsAndMappedItDrawsAgain) {
@@ -121,8 +91,7 @@ TEST_F(WindowStateTest, StartedIconicAndClosedBeforeShownItEndsOnceShown) {
 
 TEST_F(WindowStateTest, MinimisedAndThenDestroyedItEnds) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
-  x.AskToMinimise(window);
-  ASSERT_TRUE(x.WaitUntilUnmapped(window)) << "the window is still shown";
+  ASSERT_NO_FATAL_FAILURE(Minimise());
   ASSERT_TRUE(viewer->WaitUntilQuiet()) << "it never rested; " << viewer->Describe();
   XDestroyWindow(x.get(), window);
   XFlush(x.get());

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "viewer.h"
 #include "platform.h"
+#include "viewer.h"
 
 float g_aspect = 1.0f;
 
