@@ -17,3 +17,10 @@ add_custom_target(wine-prefix
   COMMAND ${VIRELOOP_WINE} wineboot --init
   COMMAND env ${VIRELOOP_WINE_ENVIRONMENT} ${VIRELOOP_WINESERVER} --wait
   VERBATIM)
+
+# Starts a Windows program under Wine: `under-wine PROGRAM ARGUMENT...`.
+list(JOIN VIRELOOP_WINE " " wine_command)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/under-wine.in ${CMAKE_BINARY_DIR}/under-wine @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE)
+set(VIRELOOP_UNDER_WINE ${CMAKE_BINARY_DIR}/under-wine)
