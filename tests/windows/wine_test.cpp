@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,18 @@ class WineInstallerTest : public RunningViewerTest {
 
   int QueryUninstallEntry() { return RunUnderWine({"reg", "query", kUninstallKey}, server.name()); }
 
+  // The names in a folder, but "." and "..".
+  static std::set<std::string> Files(const std::string& path) {
+    std::set<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+      while (const dirent* entry = readdir(dir)) names.insert(entry->d_name);
+      closedir(dir);
+    }
+    names.erase(".");
+    names.erase("..");
+    return names;
+  }
+
   static bool Exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
@@ -127,9 +141,9 @@ class WineInstallerTest : public RunningViewerTest {
 
 TEST_F(WineInstallerTest, InstallsRunsAndUninstallsSilently) {
   ASSERT_EQ(RunUnderWine({VIRELOOP_INSTALLER, "/S"}, server.name()), 0);
-  for (const char* file : {"vireloop.exe", "LICENSE.txt", "README.txt", "Uninstall.exe"}) {
-    EXPECT_TRUE(Exists(folder + "/" + file)) << folder << "/" << file;
-  }
+  // What a Windows user needs, and none of the Linux desktop's files.
+  EXPECT_EQ(Files(folder),
+            (std::set<std::string>{"LICENSE.txt", "README.txt", "Uninstall.exe", "vireloop.exe"}));
   EXPECT_TRUE(Exists(shortcut)) << shortcut;
   EXPECT_EQ(QueryUninstallEntry(), 0) << "Apps & features does not list it";
 
