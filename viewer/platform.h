@@ -9,15 +9,17 @@
 // the windowing system (signals, console, environment).
 void PrepareProcess();
 
-// A -geometry value as X's parser reads it, [=][WIDTHxHEIGHT][{+-}X{+-}Y]:
-// which parts it found, and their values, unchecked.
-struct GeometryParts {
-  bool hasX = false, hasY = false, hasWidth = false, hasHeight = false;
-  bool xNegative = false, yNegative = false;  // "-X", "-Y": offsets from the far edges, negated
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0;  // a negative size comes back huge
-};
-GeometryParts ParseGeometryParts(const char* value);
+// X's parser of a -geometry value, [=][WIDTHxHEIGHT][{+-}X{+-}Y]: returns
+// which parts it found, as the bits below (X's own values), and sets their
+// values, unchecked. "-X" and "-Y", offsets from the far edges, come back
+// negated; a negative size comes back huge.
+constexpr int kGeometryX = 0x1;
+constexpr int kGeometryY = 0x2;
+constexpr int kGeometryWidth = 0x4;
+constexpr int kGeometryHeight = 0x8;
+constexpr int kGeometryXNegative = 0x10;
+constexpr int kGeometryYNegative = 0x20;
+int ParseGeometryString(const char* value, int& x, int& y, unsigned& width, unsigned& height);
 
 // Whether the scene is drawn in a child window of the top-level's, which only
 // the viewer sizes (where the renderer reads the window's size afresh for

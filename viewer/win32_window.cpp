@@ -5,19 +5,12 @@
 
 #include "platform.h"
 
-// freeglut carries X's own parser for its -geometry option on Windows.
+// freeglut carries X's own parser, with X's result bits, for its -geometry
+// option on Windows.
 extern "C" int XParseGeometry(const char* string, int* x, int* y, unsigned* width,
                               unsigned* height);
 
 namespace {
-
-// The bits of XParseGeometry's result, as X defines them.
-constexpr int kXValue = 0x1;
-constexpr int kYValue = 0x2;
-constexpr int kWidthValue = 0x4;
-constexpr int kHeightValue = 0x8;
-constexpr int kXNegative = 0x10;
-constexpr int kYNegative = 0x20;
 
 bool HasStream(DWORD which) {
   const HANDLE handle = GetStdHandle(which);
@@ -47,16 +40,8 @@ void PrepareProcess() {
   _putenv("DISPLAY=");
 }
 
-GeometryParts ParseGeometryParts(const char* value) {
-  GeometryParts parts;
-  const int mask = XParseGeometry(value, &parts.x, &parts.y, &parts.width, &parts.height);
-  parts.hasX = mask & kXValue;
-  parts.hasY = mask & kYValue;
-  parts.hasWidth = mask & kWidthValue;
-  parts.hasHeight = mask & kHeightValue;
-  parts.xNegative = mask & kXNegative;
-  parts.yNegative = mask & kYNegative;
-  return parts;
+int ParseGeometryString(const char* value, int& x, int& y, unsigned& width, unsigned& height) {
+  return XParseGeometry(value, &x, &y, &width, &height);
 }
 
 // Wine shows nothing that GL draws in a GLUT child window; the top-level

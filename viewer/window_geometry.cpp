@@ -47,32 +47,33 @@ bool InRange(int value, int low, int high) { return low <= value && value <= hig
 
 std::optional<WindowGeometry> ParseGeometry(const char* value) {
   if (HasLongNumber(value)) return std::nullopt;
-  const GeometryParts parts = ParseGeometryParts(value);
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0;
+  const int mask = ParseGeometryString(value, x, y, width, height);
   WindowGeometry geometry;
-  geometry.hasSize = parts.hasWidth && parts.hasHeight;
-  geometry.hasPosition = parts.hasX && parts.hasY;
-  const bool halfSize = !geometry.hasSize && (parts.hasWidth || parts.hasHeight);
-  const bool halfPosition = !geometry.hasPosition && (parts.hasX || parts.hasY);
+  geometry.hasSize = (mask & kGeometryWidth) && (mask & kGeometryHeight);
+  geometry.hasPosition = (mask & kGeometryX) && (mask & kGeometryY);
+  const bool halfSize = !geometry.hasSize && (mask & (kGeometryWidth | kGeometryHeight));
+  const bool halfPosition = !geometry.hasPosition && (mask & (kGeometryX | kGeometryY));
   if (halfSize || halfPosition || !(geometry.hasSize || geometry.hasPosition)) return std::nullopt;
   if (geometry.hasSize) {
     // A negative height comes back as a huge unsigned one.
-    if (parts.width < 1 || parts.width > kMaxWindowCoordinate || parts.height < 1 ||
-        parts.height > kMaxWindowCoordinate) {
+    if (width < 1 || width > kMaxWindowCoordinate || height < 1 || height > kMaxWindowCoordinate) {
       return std::nullopt;
     }
-    geometry.width = static_cast<int>(parts.width);
-    geometry.height = static_cast<int>(parts.height);
+    geometry.width = static_cast<int>(width);
+    geometry.height = static_cast<int>(height);
   }
   if (geometry.hasPosition) {
-    if (!InRange(parts.x, -kMaxWindowCoordinate, kMaxWindowCoordinate) ||
-        !InRange(parts.y, -kMaxWindowCoordinate, kMaxWindowCoordinate)) {
+    if (!InRange(x, -kMaxWindowCoordinate, kMaxWindowCoordinate) ||
+        !InRange(y, -kMaxWindowCoordinate, kMaxWindowCoordinate)) {
       return std::nullopt;
     }
     // X's parser gives an offset from the right or bottom edge negated.
-    geometry.fromRight = parts.xNegative;
-    geometry.fromBottom = parts.yNegative;
-    geometry.x = geometry.fromRight ? -parts.x : parts.x;
-    geometry.y = geometry.fromBottom ? -parts.y : parts.y;
+    geometry.fromRight = mask & kGeometryXNegative;
+    geometry.fromBottom = mask & kGeometryYNegative;
+    geometry.x = geometry.fromRight ? -x : x;
+    geometry.y = geometry.fromBottom ? -y : y;
   }
   return geometry;
 }

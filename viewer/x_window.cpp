@@ -19,16 +19,13 @@ void PrepareProcess() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-GeometryParts ParseGeometryParts(const char* value) {
-  GeometryParts parts;
-  const int mask = XParseGeometry(value, &parts.x, &parts.y, &parts.width, &parts.height);
-  parts.hasX = mask & XValue;
-  parts.hasY = mask & YValue;
-  parts.hasWidth = mask & WidthValue;
-  parts.hasHeight = mask & HeightValue;
-  parts.xNegative = mask & XNegative;
-  parts.yNegative = mask & YNegative;
-  return parts;
+static_assert(XValue == kGeometryX && YValue == kGeometryY && WidthValue == kGeometryWidth &&
+                  HeightValue == kGeometryHeight && XNegative == kGeometryXNegative &&
+                  YNegative == kGeometryYNegative,
+              "the -geometry parser's bits are X's");
+
+int ParseGeometryString(const char* value, int& x, int& y, unsigned& width, unsigned& height) {
+  return XParseGeometry(value, &x, &y, &width, &height);
 }
 
 bool SceneHasChildWindow() { return true; }
