@@ -29,6 +29,15 @@ TEST_F(WineViewerTest, MinimisedItRestsAndRestoredItDrawsAgain) {
   ExpectRestsWhileUnseen([&] { Minimise(); }, [&] { x.AskToShow(window); });
 }
 
+TEST_F(WineViewerTest, StartedMinimisedItRestsUntilShown) {
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"-iconic"}));
+  ASSERT_TRUE(x.WaitUntilUnmapped(window)) << "the window is shown";
+  ExpectIdle();
+  x.AskToShow(window);
+  EXPECT_TRUE(x.Animates(window)) << viewer->Describe();
+  ExpectClosesCleanly(*viewer);
+}
+
 struct SizeCase {
   std::string value;
   int width, height;
