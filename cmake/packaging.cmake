@@ -21,7 +21,7 @@ if(WIN32)
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Vireloop)
   # The Start menu's shortcut: the executable, by the name users know.
   set(CPACK_PACKAGE_EXECUTABLES vireloop Vireloop)
-  set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/windows/LICENSE.txt)
+  set(CPACK_RESOURCE_FILE_LICENSE ${VIRELOOP_LICENSE_TEXT})
   # A 64-bit installer for a 64-bit program, in 64-bit Program Files.
   set(CPACK_NSIS_DEFINES "Target amd64-unicode")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")

@@ -1,4 +1,4 @@
-# Debian packages the scripts need, and the installer they share. Sourced.
+# Debian packages the scripts need, and the helpers they share. Sourced.
 
 # shellcheck disable=SC2034  # the arrays are read by the scripts that source this
 # gettext merges the translations into the desktop entry and the metainfo, the
@@ -36,4 +36,16 @@ ensure_packages() {
   "${sudo[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
     "${missing[@]}"
+}
+
+# with_display COMMAND...: runs COMMAND on the X display, or, with none, on a
+# virtual one.
+with_display() {
+  if [[ -n ${DISPLAY:-} ]]; then
+    "$@"
+  else
+    # An X server starts afresh whenever its last client leaves, refusing
+    # connections meanwhile; with tests coming and going side by side, it must not.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
+  fi
 }

@@ -69,8 +69,6 @@ TEST_F(ViewerProcessTest, IgnoresWordsThatAreNotGlutOptions) {
 // opens, with one line on stderr and status 2. The tests' screen is 640 x 480.
 // A size beyond the renderer's limit is tested in huge_window_test.
 constexpr int kGlutDefaultCorner = -1;  // GLUT's own place, when none is asked for
-constexpr char kAcceptedForm[] =
-    "expected WIDTHxHEIGHT[{+-}X{+-}Y] or {+-}X{+-}Y, sizes 1 to 32767, offsets up to 32767";
 
 struct GeometryCase {
   std::vector<std::string> args;
@@ -120,8 +118,7 @@ TEST_P(GeometryTest, OpensTheWindowAsAskedOrRefusesTheValue) {
     EXPECT_EQ(window, 0u) << "a window opened";
     ASSERT_EQ(viewer.WaitFor(), 2) << viewer.Describe();
     const std::string expected =
-        c.args.size() == 1 ? std::string("vireloop: -geometry needs a value: ") + kAcceptedForm
-                           : "vireloop: bad -geometry \"" + c.echo + "\": " + kAcceptedForm;
+        c.args.size() == 1 ? MissingGeometryValue() : GeometryRefusal(c.echo);
     EXPECT_EQ(viewer.Stderr(), expected + "\n");
     return;
   }

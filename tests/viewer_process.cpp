@@ -421,6 +421,21 @@ WindowManager::WindowManager(const std::string& server)
       kPatience);
 }
 
+namespace {
+
+constexpr char kAcceptedGeometry[] =
+    "expected WIDTHxHEIGHT[{+-}X{+-}Y] or {+-}X{+-}Y, sizes 1 to 32767, offsets up to 32767";
+
+}  // namespace
+
+std::string GeometryRefusal(const std::string& echo) {
+  return "vireloop: bad -geometry \"" + echo + "\": " + kAcceptedGeometry;
+}
+
+std::string MissingGeometryValue() {
+  return std::string("vireloop: -geometry needs a value: ") + kAcceptedGeometry;
+}
+
 void ExpectFailedWith(Child& viewer, const std::string& message) {
   EXPECT_EQ(viewer.WaitFor(), 1) << viewer.Describe();
   EXPECT_NE(viewer.Stderr().find(message), std::string::npos)

@@ -169,6 +169,11 @@ class WindowManager {
   bool ready_ = false;
 };
 
+// The one line, without its end, with which the viewer refuses a -geometry
+// value that it quotes as `echo`, or a -geometry with no value.
+std::string GeometryRefusal(const std::string& echo);
+std::string MissingGeometryValue();
+
 // Ended on its own with status 1, as Xlib's handlers end a client, and
 // `message` on stderr.
 void ExpectFailedWith(Child& viewer, const std::string& message);

@@ -11,7 +11,6 @@ namespace {
 
 int topLevelWindow = 0;  // GLUT's window ids
 int sceneWindow = 0;
-bool sceneIsTopLevel = false;  // no child window: the top-level draws the scene
 
 // The idle callback, which asks for frame after frame, is set only while the
 // frames can be seen.
@@ -22,6 +21,9 @@ bool probing = false;   // a WindowProbe timer is pending
 constexpr unsigned kProbeIntervalMs = 500;
 
 void UpdateIdle() { glutIdleFunc(WindowCanShowFrames() ? Idle : nullptr); }
+
+// Where the platform has no child window for it, the top-level draws the scene.
+bool SceneIsTopLevel() { return sceneWindow != 0 && sceneWindow == topLevelWindow; }
 
 // Ends whatever makes the top-level current. GLUT puts back the window that was
 // current before each frame it draws: were that the top-level, every frame
@@ -87,7 +89,7 @@ WindowSize KeepTopLevelWithinLimit(int width, int height) {
 }  // namespace
 
 void Reshape(int width, int height) {
-  if (sceneIsTopLevel) {
+  if (SceneIsTopLevel()) {
     const WindowSize fit = KeepTopLevelWithinLimit(width, height);
     width = fit.width;
     height = fit.height;
@@ -110,7 +112,6 @@ void CreateSceneWindow(int topLevel) {
   const WindowSize limit = RendererLimit();
   LimitTopLevelWindow(limit.width, limit.height);
   if (!SceneHasChildWindow()) {
-    sceneIsTopLevel = true;
     sceneWindow = topLevel;
     return;
   }

@@ -68,9 +68,6 @@ INSTANTIATE_TEST_SUITE_P(Values, WineGeometryTest,
                                   std::to_string(info.param.height);
                          });
 
-constexpr char kAcceptedForm[] =
-    "expected WIDTHxHEIGHT[{+-}X{+-}Y] or {+-}X{+-}Y, sizes 1 to 32767, offsets up to 32767";
-
 struct RefusedCase {
   std::string name;  // of the case, in the test's name
   std::vector<std::string> args;
@@ -92,7 +89,7 @@ TEST_P(WineRefusedGeometryTest, RefusesTheValueWithOneLineAndStatus2) {
 }
 
 RefusedCase Bad(const std::string& name, const std::string& value, const std::string& echo) {
-  return {name, {"-geometry", value}, "vireloop: bad -geometry \"" + echo + "\": " + kAcceptedForm};
+  return {name, {"-geometry", value}, GeometryRefusal(echo)};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,10 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Longer than an int: X's parser alone would wrap it round to 300.
                       Bad("Overflow", "4294967596x300", "4294967596x300"),
                       Bad("ControlSequence", "\033[2J", "\\x1b[2J"),
-                      RefusedCase{
-                          "Missing",
-                          {"-geometry"},
-                          std::string("vireloop: -geometry needs a value: ") + kAcceptedForm}),
+                      RefusedCase{"Missing", {"-geometry"}, MissingGeometryValue()}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 // The installer and the uninstaller it leaves, both silent (/S), as an
