@@ -14,9 +14,11 @@ int sceneWindow = 0;
 
 // The idle callback, which asks for frame after frame, is set only while the
 // frames can be seen.
-bool unseen = false;    // hidden, or fully covered by other windows
-bool oversize = false;  // the top-level has been asked back within the limit
-bool probing = false;   // a WindowProbe timer is pending
+bool unseen = false;   // hidden, or fully covered by other windows
+bool probing = false;  // a WindowProbe timer is pending
+
+WindowSize topLevelSize{0, 0};  // as its latest reshape reported it, pixels
+bool askBackDue = false;        // an AskBackIfTooLarge timer is pending
 
 constexpr unsigned kProbeIntervalMs = 500;
 
@@ -73,17 +75,32 @@ bool ContextWorks() {
 
 namespace {
 
-// With the top-level current: asks it back within the renderer's limit when it
-// is larger, and gives the size the scene is drawn at.
-WindowSize KeepTopLevelWithinLimit(int width, int height) {
-  const WindowSize fit = FitRenderer({width, height});
+// Runs once GLUT has handled the events at hand and before it carries out the
+// requests they made, so that only the top-level's latest size counts: one
+// that fits and arrives after one too large is kept, not undone.
+bool TooLarge(WindowSize size) {
   const WindowSize limit = RendererLimit();
-  const bool askedBack = oversize;
-  oversize = width > limit.width || height > limit.height;
-  // GLUT resizes the window only after the events at hand, so a size that
-  // fits and arrives meanwhile must replace the request, or it would be undone.
-  if (oversize || askedBack) glutReshapeWindow(fit.width, fit.height);
-  return fit;
+  return size.width > limit.width || size.height > limit.height;
+}
+
+void AskBackIfTooLarge(int) {
+  askBackDue = false;
+  if (!TooLarge(topLevelSize)) return;
+  const WindowSize fit = FitRenderer(topLevelSize);
+  glutSetWindow(topLevelWindow);
+  glutReshapeWindow(fit.width, fit.height);
+  MakeSceneCurrent();
+}
+
+// For a reshape of the top-level: asks it back within the renderer's limit
+// when it is larger, and gives the size the scene is drawn at.
+WindowSize KeepTopLevelWithinLimit(int width, int height) {
+  topLevelSize = {width, height};
+  if (TooLarge(topLevelSize) && !askBackDue) {
+    askBackDue = true;
+    glutTimerFunc(0, AskBackIfTooLarge, 0);
+  }
+  return FitRenderer(topLevelSize);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ WindowSize FitRenderer(WindowSize size);
 
 // The top-level's callbacks. Where the scene's window does not cover it the
 // X server paints it black. A reshape sizes the scene's window to fit and
-// asks a top-level larger than RendererLimit() back within it. Pixels.
+// asks a top-level larger than RendererLimit() back within it, once GLUT has
+// handled the events at hand, so that only the latest size counts. Pixels.
 void DisplayNothing();
 void ReshapeTopLevel(int width, int height);
 
