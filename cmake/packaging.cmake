@@ -40,4 +40,19 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING)
+  # The package of another architecture's build: its dependencies are read
+  # from the sysroot's libraries and the dpkg database that scripts/arm
+  # writes there, with dpkg's tools set for that architecture while CPack
+  # runs.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VIRELOOP_DEBIAN_ARCH})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+      ${CMAKE_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+      ${CMAKE_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+  set(VIRELOOP_PACKAGE_ENVIRONMENT ${CMAKE_BINARY_DIR}/package-environment.cmake)
+  file(WRITE ${VIRELOOP_PACKAGE_ENVIRONMENT}
+       "set(ENV{DPKG_ADMINDIR} \"${CMAKE_SYSROOT}/var/lib/dpkg\")\n"
+       "set(ENV{DEB_HOST_ARCH} ${VIRELOOP_DEBIAN_ARCH})\n")
+  set(CPACK_PROJECT_CONFIG_FILE ${VIRELOOP_PACKAGE_ENVIRONMENT})
+endif()
 include(CPack)

@@ -19,6 +19,11 @@ TEST_PACKAGES=(xvfb xauth openbox libgtest-dev valgrind devscripts lintian
 # sources, and dpkg-source, which unpacks freeglut's.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 nsis icoutils googletest dpkg-dev)
 
+# The ARM builds: the cross compilers for arm64 and armhf, qemu-user to run
+# what they build, and dpkg-dev, whose dpkg-shlibdeps and dpkg-architecture
+# CPack uses for their packages.
+ARM_PACKAGES=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user dpkg-dev)
+
 # ensure_packages WHY PACKAGE... installs those of PACKAGE... that are missing,
 # saying which and WHY; through sudo when not root.
 ensure_packages() {

@@ -17,11 +17,15 @@
 
 using Milliseconds = std::chrono::milliseconds;
 
+// How many times slower than on this machine the programs run: more than 1
+// for a build of another architecture, run under an emulator.
+constexpr int kSlowdown = VIRELOOP_SLOWDOWN;
+
 // The limit of every wait for what happens at once on an idle machine (a
 // window appears, a closed viewer ends, a minimised window rests): long enough
 // for a renderer 30 times slower than llvmpipe, on 2 cores, beside the rest of
 // the suite. Waits poll, so a passing run never waits it out.
-const Milliseconds kPatience(30000);
+const Milliseconds kPatience(30000 * kSlowdown);
 
 // Polls `condition` until it holds or `limit` has passed; whether it held.
 bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit = kPatience);
