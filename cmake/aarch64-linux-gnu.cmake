@@ -5,5 +5,7 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(VIRELOOP_CROSS_TRIPLE aarch64-linux-gnu)
 set(VIRELOOP_QEMU qemu-aarch64)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
-# How many times slower the programs run under qemu than on this machine.
+# How far the tests' waits and time limits stretch for emulation: under qemu
+# the viewer starts and closes 2 to 3 times slower than on this machine, and
+# draws a frame 13 times slower (60 against 800 frames a second at 300 x 300).
 set(VIRELOOP_SLOWDOWN 4)
