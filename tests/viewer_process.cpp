@@ -153,7 +153,7 @@ bool Child::WaitUntilQuiet(Milliseconds limit) {
 }
 
 std::vector<std::string> ViewerCommand(const std::vector<std::string>& args) {
-  std::vector<std::string> command{VIRELOOP_EXECUTABLE};
+  std::vector<std::string> command{VIRELOOP_VIEWER_COMMAND};
   command.insert(command.end(), args.begin(), args.end());
   return command;
 }
