@@ -43,6 +43,34 @@ ensure_packages() {
     "${missing[@]}"
 }
 
+# private_apt DIR TYPE [ARCH]: apt state of its own in DIR, over the system's
+# Debian sources as TYPE (deb, or deb-src for source packages), for ARCH alone
+# if given, with its package indexes read; the system's apt and dpkg state
+# stay as they are, and no architecture is added to them. Sets apt_options to
+# what apt-get needs to use it. apt checks what it fetches against the
+# archive's signed index.
+private_apt() {
+  local dir=$1 type=$2 arch=${3:-}
+  rm -rf "$dir"
+  mkdir -p "$dir/parts" "$dir/lists/partial" "$dir/archives/partial"
+  : >"$dir/status"
+  if [[ -e /etc/apt/sources.list.d/debian.sources ]]; then
+    sed -e "s/^Types:.*/Types: $type/" ${arch:+-e "/^Types:/a Architectures: $arch"} \
+      /etc/apt/sources.list.d/debian.sources >"$dir/parts/debian.sources"
+  elif [[ -n $arch ]]; then
+    sed -n -e "s/^deb \[/$type [arch=$arch /p" -e t -e "s/^deb /$type [arch=$arch] /p" \
+      /etc/apt/sources.list >"$dir/parts/debian.list"
+  else
+    sed -n "s/^deb /$type /p" /etc/apt/sources.list >"$dir/parts/debian.list"
+  fi
+  apt_options=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$dir/parts"
+    -o "Dir::State=$dir" -o "Dir::State::Lists=$dir/lists" -o "Dir::State::status=$dir/status"
+    -o "Dir::Cache=$dir" -o "Dir::Cache::archives=$dir/archives"
+    -o APT::Install-Recommends=false -o Debug::NoLocking=true)
+  [[ -z $arch ]] || apt_options+=(-o "APT::Architecture=$arch" -o "APT::Architectures=$arch")
+  apt-get "${apt_options[@]}" update >/dev/null
+}
+
 # with_display COMMAND...: runs COMMAND on the X display, or, with none, on a
 # virtual one.
 with_display() {
