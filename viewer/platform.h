@@ -2,8 +2,8 @@
 
 // What the viewer needs of the windowing system beside GLUT: one file for
 // each, picked by the build (x_window.cpp for Xlib, win32_window.cpp for
-// Windows). Apart from the rest of the viewer also because Xlib's Display
-// type would hide the Display() callback.
+// Windows, web_window.cpp for a web page). Apart from the rest of the viewer
+// also because Xlib's Display type would hide the Display() callback.
 
 // First thing in main, before any option is read: readies the process for
 // the windowing system (signals, console, environment).
@@ -20,6 +20,10 @@ constexpr int kGeometryHeight = 0x8;
 constexpr int kGeometryXNegative = 0x10;
 constexpr int kGeometryYNegative = 0x20;
 int ParseGeometryString(const char* value, int& x, int& y, unsigned& width, unsigned& height);
+
+// Whether a window that cannot be seen may be gone without a word, destroyed
+// by another client, so that the viewer asks after it now and then.
+bool UnseenWindowMayVanish();
 
 // Whether the scene is drawn in a child window of the top-level's, which only
 // the viewer sizes (where the renderer reads the window's size afresh for

@@ -151,7 +151,7 @@ void WindowStatus(int state) {
   // covered: nothing of it can be seen, as when it is hidden.
   unseen = state == GLUT_HIDDEN || state == GLUT_FULLY_COVERED;
   UpdateIdle();
-  if (unseen && !probing) WindowProbe(0);
+  if (unseen && !probing && UnseenWindowMayVanish()) WindowProbe(0);
   MakeSceneCurrent();
 }
 

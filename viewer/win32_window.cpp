@@ -48,6 +48,8 @@ int ParseGeometryString(const char* value, int& x, int& y, unsigned& width, unsi
 // draws itself, and its size reaches the renderer only through its reshape.
 bool SceneHasChildWindow() { return false; }
 
+bool UnseenWindowMayVanish() { return true; }
+
 // Windows has no size hint that a window manager reads; the top-level's
 // reshape asks a window larger than the renderer's limit back within it.
 void LimitTopLevelWindow(int, int) {}

@@ -30,6 +30,8 @@ int ParseGeometryString(const char* value, int& x, int& y, unsigned& width, unsi
 
 bool SceneHasChildWindow() { return true; }
 
+bool UnseenWindowMayVanish() { return true; }
+
 void LimitTopLevelWindow(int maxWidth, int maxHeight) {
   if (maxWidth < 1 || maxHeight < 1) return;  // no limit known: a context that does not work
   ::Display* display = glXGetCurrentDisplay();

@@ -1,0 +1,219 @@
+'use strict';
+// Opens the web build's page in Debian's Chromium or Firefox and watches it
+// from outside: before the page's own script runs, the clock that GLUT's
+// elapsed time reads is replaced by one the test sets, and the WebGL context
+// keeps its drawing buffer so that a frame can be read back.
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+// Every wait polls: a passing run returns at once, and the limit holds on a
+// machine or renderer 30 times slower than this one.
+const kPatienceMs = 120000;
+const kPollMs = 20;
+
+// Chromium's WebGL on Mesa's llvmpipe, as the desktop build draws; its own
+// software rasterizer (SwiftShader) draws other pixels along the edges.
+// Firefox has no WebGL headless: it runs on the X display.
+const kBrowsers = {
+  chromium: {
+    browser: 'chrome',
+    executable: process.env.VIRELOOP_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--use-angle=gl-egl', '--ignore-gpu-blocklist', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+  },
+  firefox: {
+    browser: 'firefox',
+    executable: process.env.VIRELOOP_FIREFOX || '/usr/bin/firefox-esr',
+    headless: false,
+    args: [],
+    prefs: { 'webgl.force-enabled': true, 'gfx.webrender.software': true },
+  },
+};
+
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// Polls `probe` until it returns something other than undefined or false.
+async function waitFor(what, probe) {
+  const deadline = Date.now() + kPatienceMs;
+  for (;;) {
+    const value = await probe();
+    if (value !== undefined && value !== false) return value;
+    if (Date.now() > deadline) throw new Error(`gave up waiting for ${what}`);
+    await sleep(kPollMs);
+  }
+}
+
+// Runs in the page before its own script.
+function watchPage() {
+  const realNow = Date.now.bind(Date);
+  const start = realNow();
+  let elapsed = 0; // ms past the page's start, as the test sets it
+  Date.now = () => start + elapsed;
+  const seen = { flushes: [], callbacks: 0, gl: null };
+  window.__vireloopTest = {
+    setClock(ms) { elapsed = ms; },
+    seen,
+  };
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+    const isWebGL = type === 'webgl' || type === 'experimental-webgl';
+    const context = getContext.call(this, type,
+      isWebGL ? { ...attributes, preserveDrawingBuffer: true } : attributes);
+    if (isWebGL && context && this.id === 'canvas' && !seen.gl) {
+      seen.gl = context;
+      const flush = context.flush.bind(context);
+      context.flush = () => { seen.flushes.push(elapsed); flush(); };
+    }
+    return context;
+  };
+  // Every callback the page has the browser call back, timers and frames.
+  for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+    const schedule = window[name].bind(window);
+    window[name] = (callback, ...rest) =>
+      schedule((...args) => { seen.callbacks += 1; return callback(...args); }, ...rest);
+  }
+}
+
+class PageRun {
+  static async open(browserName, pageFile, { width = 300, height = 300, ratio = 1, args = [] } = {}) {
+    const spec = kBrowsers[browserName];
+    if (!spec) throw new Error(`no browser ${browserName}`);
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vireloop-web-'));
+    const launchArgs = [...spec.args, ...args];
+    // The browser's sandbox refuses to start as root; the tests' users are not.
+    if (browserName === 'chromium' && process.getuid?.() === 0) launchArgs.push('--no-sandbox');
+    const browser = await puppeteer.launch({
+      browser: spec.browser,
+      executablePath: spec.executable,
+      headless: spec.headless,
+      userDataDir: profile,
+      args: launchArgs,
+      extraPrefsFirefox: spec.prefs,
+      defaultViewport: null,
+      protocolTimeout: kPatienceMs,
+    });
+    const run = new PageRun(browser, profile);
+    run.page = (await browser.pages())[0] || (await browser.newPage());
+    run.page.on('pageerror', (error) => run.errors.push(String(error.message || error)));
+    run.page.on('console', (message) => run.console.push(message.text()));
+    run.page.on('request', (request) => run.requests.push(request.url()));
+    await run.page.setViewport({ width, height, deviceScaleFactor: ratio });
+    await run.page.evaluateOnNewDocument(watchPage);
+    run.url = 'file://' + path.resolve(pageFile);
+    await run.page.goto(run.url);
+    return run;
+  }
+
+  constructor(browser, profile) {
+    this.browser = browser;
+    this.profile = profile;
+    this.errors = [];
+    this.console = [];
+    this.requests = [];
+  }
+
+  async close() {
+    await this.browser.close();
+    fs.rmSync(this.profile, { recursive: true, force: true });
+  }
+
+  evaluate(fn, ...args) {
+    return this.page.evaluate(fn, ...args);
+  }
+
+  // What the page shows beside the canvas, or '' while it shows only that.
+  message() {
+    return this.evaluate(() => {
+      const message = document.getElementById('message');
+      return message && !message.hidden ? message.textContent : '';
+    });
+  }
+
+  flushCount() {
+    return this.evaluate(() => window.__vireloopTest.seen.flushes.length);
+  }
+
+  callbackCount() {
+    return this.evaluate(() => window.__vireloopTest.seen.callbacks);
+  }
+
+  // Waits for a whole frame drawn at `ms`, then reads it back: RGB rows from
+  // the top, as a PPM file has them.
+  async frameAt(ms) {
+    await this.evaluate((t) => window.__vireloopTest.setClock(t), ms);
+    await waitFor(`a frame at ${ms} ms`, async () => {
+      const message = await this.message();
+      if (message) throw new Error(`the page says: ${message}`);
+      return this.evaluate((t) => window.__vireloopTest.seen.flushes.includes(t), ms);
+    });
+    const frame = await this.evaluate(() => {
+      const gl = window.__vireloopTest.seen.gl;
+      const width = gl.drawingBufferWidth;
+      const height = gl.drawingBufferHeight;
+      const rgba = new Uint8Array(width * height * 4);
+      gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+      const rgb = new Uint8Array(width * height * 3);
+      for (let y = 0; y < height; ++y) {
+        const from = (height - 1 - y) * width * 4;
+        for (let x = 0; x < width; ++x) {
+          rgb.set(rgba.subarray(from + 4 * x, from + 4 * x + 3), 3 * (y * width + x));
+        }
+      }
+      let text = '';
+      for (let i = 0; i < rgb.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+      }
+      return { width, height, rgb: btoa(text) };
+    });
+    return { width: frame.width, height: frame.height, rgb: Buffer.from(frame.rgb, 'base64') };
+  }
+}
+
+// The desktop build's frames at `moments`, from its vireloop-snapshot.
+function desktopFrames(snapshot, width, height, moments) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vireloop-snapshot-'));
+  try {
+    const result = spawnSync(snapshot, [String(width), String(height), path.join(dir, 'frame'),
+      ...moments.map(String)], { encoding: 'utf8', timeout: kPatienceMs });
+    if (result.status !== 0) {
+      throw new Error(`${snapshot} failed (${result.status}): ${result.stderr}`);
+    }
+    return moments.map((_, i) => readPpm(path.join(dir, `frame${String(i).padStart(4, '0')}.ppm`)));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function readPpm(file) {
+  const data = fs.readFileSync(file);
+  const header = data.toString('latin1', 0, 32).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  if (!header) throw new Error(`${file} is not a binary PPM`);
+  return { width: Number(header[1]), height: Number(header[2]),
+    rgb: data.subarray(header[0].length) };
+}
+
+// How two frames of one size differ: in how many pixels, and by how much at
+// most in any channel.
+function compareFrames(a, b) {
+  if (a.width !== b.width || a.height !== b.height) {
+    throw new Error(`frames of ${a.width} x ${a.height} and ${b.width} x ${b.height}`);
+  }
+  let pixels = 0;
+  let most = 0;
+  for (let i = 0; i < a.rgb.length; i += 3) {
+    let worst = 0;
+    for (let c = 0; c < 3; ++c) worst = Math.max(worst, Math.abs(a.rgb[i + c] - b.rgb[i + c]));
+    if (worst > 0) pixels += 1;
+    most = Math.max(most, worst);
+  }
+  return { pixels, most, share: pixels / (a.width * a.height) };
+}
+
+module.exports = { PageRun, desktopFrames, compareFrames, waitFor, sleep, kPatienceMs };

@@ -1,0 +1,15 @@
+#include "platform.h"
+
+// In a web page: no command line, no window manager, one canvas.
+
+void PrepareProcess() {}
+
+int ParseGeometryString(const char*, int&, int&, unsigned&, unsigned&) { return 0; }
+
+// The canvas is the one window, sized by the page.
+bool SceneHasChildWindow() { return false; }
+
+void LimitTopLevelWindow(int, int) {}
+
+// The canvas goes only with its page, and the program with it.
+bool UnseenWindowMayVanish() { return false; }

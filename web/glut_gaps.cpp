@@ -1,0 +1,163 @@
+// What the viewer asks of GLUT that Emscripten's lacks or does otherwise. Its
+// one window is the page's canvas: this sizes it to the page in device
+// pixels, reports the page's visibility as the window's status, and calls
+// the idle callback once per animation frame. Calls of Emscripten's that
+// change are taken over at link time (-Wl,--wrap).
+
+#include <GL/freeglut.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" {
+void __real_glutInit(int* argc, char** argv);
+}
+
+namespace {
+
+constexpr char kCanvas[] = "#canvas";
+
+void (*statusCallback)(int) = nullptr;
+void (*idleCallback)() = nullptr;
+bool idleLoopRuns = false;
+
+struct CanvasSize {
+  int width, height;  // device pixels
+};
+
+CanvasSize PageSize() {
+  double cssWidth = 0, cssHeight = 0;
+  emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  return {std::max(1, static_cast<int>(std::lround(cssWidth * ratio))),
+          std::max(1, static_cast<int>(std::lround(cssHeight * ratio)))};
+}
+
+// Browsers give a canvas larger than they can draw a smaller drawing buffer,
+// without a word, and show it stretched over the canvas: asked within the
+// buffer's size, the canvas keeps the page's aspect, if less sharp.
+CanvasSize WithinDrawingBuffer(CanvasSize asked) {
+  emscripten_set_canvas_element_size(kCanvas, asked.width, asked.height);
+  int width = asked.width, height = asked.height;
+  emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &width, &height);
+  if (width >= asked.width && height >= asked.height) return asked;
+  const double scale = std::min(static_cast<double>(width) / asked.width,
+                                static_cast<double>(height) / asked.height);
+  return {std::max(1, static_cast<int>(asked.width * scale)),
+          std::max(1, static_cast<int>(asked.height * scale))};
+}
+
+EM_BOOL FitCanvas(int, const EmscriptenUiEvent*, void*) {
+  const CanvasSize size = WithinDrawingBuffer(PageSize());
+  glutReshapeWindow(size.width, size.height);
+  return EM_FALSE;
+}
+
+// A move to a screen of another pixel density changes the device pixel
+// ratio without a resize.
+EM_JS(void, WatchPixelRatio, (), {
+  const watch = () = > {
+    matchMedia('(resolution: ' + devicePixelRatio + 'dppx)')
+        .addEventListener('change',
+                          () = >
+                               {
+                                 _vireloop_fit_canvas();
+                                 watch();
+                               },
+                          {once : true});
+  };
+  watch();
+});
+
+void ReportVisibility(bool hidden) {
+  if (statusCallback) statusCallback(hidden ? GLUT_HIDDEN : GLUT_FULLY_RETAINED);
+}
+
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  ReportVisibility(event->hidden);
+  return EM_FALSE;
+}
+
+void ReportInitialVisibility(void*) {
+  EmscriptenVisibilityChangeEvent status;
+  if (emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden) {
+    ReportVisibility(true);
+  }
+}
+
+EM_BOOL IdleTick(double, void*) {
+  idleLoopRuns = idleCallback != nullptr;
+  if (idleLoopRuns) idleCallback();
+  return idleLoopRuns;
+}
+
+void Report(const char* format, va_list arguments) {
+  std::fputs("freeglut: ", stderr);
+  std::vfprintf(stderr, format, arguments);
+  std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void vireloop_fit_canvas() { FitCanvas(0, nullptr, nullptr); }
+
+// The canvas takes the page's size before the window is made, so that the
+// first reshape has it.
+void __wrap_glutInit(int* argc, char** argv) {
+  __real_glutInit(argc, argv);
+  const CanvasSize size = PageSize();
+  emscripten_set_canvas_element_size(kCanvas, size.width, size.height);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, FitCanvas);
+  WatchPixelRatio();
+}
+
+// Emscripten's GLUT calls the idle callback some 250 times a second from a
+// timer, for at most 60 frames; the browser draws a frame only at its
+// animation frame, so once per frame is as often as idling can show.
+void __wrap_glutIdleFunc(void (*callback)()) {
+  idleCallback = callback;
+  if (callback && !idleLoopRuns) {
+    idleLoopRuns = true;
+    emscripten_request_animation_frame_loop(IdleTick, nullptr);
+  }
+}
+
+// Told of a page that starts hidden once the main loop runs, as GLUT tells of
+// a window's state from its event loop.
+void glutWindowStatusFunc(void (*callback)(int)) {
+  statusCallback = callback;
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
+  emscripten_async_call(ReportInitialVisibility, nullptr, 0);
+}
+
+// The canvas is the one window, and always the current one.
+void glutSetWindow(int) {}
+void glutPostWindowRedisplay(int) { glutPostRedisplay(); }
+
+// A page has no child windows: reported as GLUT reports a window it cannot make.
+int glutCreateSubWindow(int, int, int, int, int) { return 0; }
+
+// The messages of freeglut's shapes.
+void fgWarning(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  Report(format, arguments);
+  va_end(arguments);
+}
+
+void fgError(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  Report(format, arguments);
+  va_end(arguments);
+  std::exit(1);
+}
+
+}  // extern "C"
