@@ -60,18 +60,19 @@ EM_BOOL FitCanvas(int, const EmscriptenUiEvent*, void*) {
 
 // A move to a screen of another pixel density changes the device pixel
 // ratio without a resize.
+// clang-format off
 EM_JS(void, WatchPixelRatio, (), {
-  const watch = () = > {
-    matchMedia('(resolution: ' + devicePixelRatio + 'dppx)')
-        .addEventListener('change',
-                          () = >
-                               {
-                                 _vireloop_fit_canvas();
-                                 watch();
-                               },
-                          {once : true});
-  };
+  function watch() {
+    matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', function() {
+      _vireloop_fit_canvas();
+      watch();
+    }, {once: true});
+  }
   watch();
+});
+// clang-format on
+};
+watch();
 });
 
 void ReportVisibility(bool hidden) {
