@@ -71,9 +71,6 @@ EM_JS(void, WatchPixelRatio, (), {
   watch();
 });
 // clang-format on
-};
-watch();
-});
 
 void ReportVisibility(bool hidden) {
   if (statusCallback) statusCallback(hidden ? GLUT_HIDDEN : GLUT_FULLY_RETAINED);
