@@ -25,13 +25,16 @@ const kBrowsers = {
     headless: true,
     args: ['--use-angle=gl-egl', '--ignore-gpu-blocklist', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+    prefs: {},
+    noWebGL: { args: ['--disable-webgl'], prefs: {} },
   },
   firefox: {
     browser: 'firefox',
     executable: process.env.VIRELOOP_FIREFOX || '/usr/bin/firefox-esr',
     headless: false,
     args: [],
-    prefs: { 'webgl.force-enabled': true, 'gfx.webrender.software': true },
+    prefs: {},
+    noWebGL: { args: [], prefs: { 'webgl.disabled': true } },
   },
 };
 
@@ -56,7 +59,7 @@ function watchPage() {
   const start = realNow();
   let elapsed = 0; // ms past the page's start, as the test sets it
   Date.now = () => start + elapsed;
-  const seen = { flushes: [], callbacks: 0, gl: null };
+  const seen = { flushes: [], askedWhileHidden: [], gl: null };
   window.__vireloopTest = {
     setClock(ms) { elapsed = ms; },
     seen,
@@ -73,20 +76,26 @@ function watchPage() {
     }
     return context;
   };
-  // Every callback the page has the browser call back, timers and frames.
+  // What the page asks the browser to call back while hidden: timers and
+  // frames. One asked for before the page hid may still come once.
   for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
     const schedule = window[name].bind(window);
-    window[name] = (callback, ...rest) =>
-      schedule((...args) => { seen.callbacks += 1; return callback(...args); }, ...rest);
+    window[name] = (...args) => {
+      if (document.visibilityState === 'hidden') seen.askedWhileHidden.push(name);
+      return schedule(...args);
+    };
   }
 }
 
 class PageRun {
-  static async open(browserName, pageFile, { width = 300, height = 300, ratio = 1, args = [] } = {}) {
+  // Opens `pageFile` on a page of `width` x `height` CSS pixels at a device
+  // pixel ratio of `ratio`, with WebGL turned off if `noWebGL`.
+  static async open(browserName, pageFile, { width = 300, height = 300, ratio = 1, noWebGL = false } = {}) {
     const spec = kBrowsers[browserName];
     if (!spec) throw new Error(`no browser ${browserName}`);
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vireloop-web-'));
-    const launchArgs = [...spec.args, ...args];
+    const launchArgs = [...spec.args, ...(noWebGL ? spec.noWebGL.args : [])];
+    const prefs = { ...spec.prefs, ...(noWebGL ? spec.noWebGL.prefs : {}) };
     // The browser's sandbox refuses to start as root; the tests' users are not.
     if (browserName === 'chromium' && process.getuid?.() === 0) launchArgs.push('--no-sandbox');
     const browser = await puppeteer.launch({
@@ -95,7 +104,7 @@ class PageRun {
       headless: spec.headless,
       userDataDir: profile,
       args: launchArgs,
-      extraPrefsFirefox: spec.prefs,
+      extraPrefsFirefox: prefs,
       defaultViewport: null,
       protocolTimeout: kPatienceMs,
     });
@@ -140,8 +149,9 @@ class PageRun {
     return this.evaluate(() => window.__vireloopTest.seen.flushes.length);
   }
 
-  callbackCount() {
-    return this.evaluate(() => window.__vireloopTest.seen.callbacks);
+  // The timers and frames the page asked for while hidden, by name.
+  askedWhileHidden() {
+    return this.evaluate(() => window.__vireloopTest.seen.askedWhileHidden);
   }
 
   // Waits for a whole frame drawn at `ms`, then reads it back: RGB rows from

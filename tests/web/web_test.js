@@ -1,0 +1,182 @@
+'use strict';
+// The web build's page in a real browser, one check per run:
+//
+//   node web_test.js BROWSER CHECK [ARGUMENT...]
+//
+// BROWSER is chromium or firefox; the page is VIRELOOP_PAGE, the desktop
+// build's vireloop-snapshot VIRELOOP_SNAPSHOT. Prints what it saw; exits 0
+// when the page did what the check expects, 1 when it did not.
+
+const { PageRun, desktopFrames, compareFrames, waitFor, sleep } = require('./page_driver');
+
+const page = process.env.VIRELOOP_PAGE;
+const snapshot = process.env.VIRELOOP_SNAPSHOT;
+
+class Failure extends Error {}
+
+function expect(condition, what) {
+  if (!condition) throw new Failure(what);
+}
+
+// "WIDTHxHEIGHT" and "T1,T2,..." as the frame checks take them.
+function parseShape(text) {
+  const [width, height] = text.split('x').map(Number);
+  return { width, height };
+}
+
+function parseMoments(text) {
+  return text.split(',').map(Number);
+}
+
+async function withPage(browser, options, body) {
+  const run = await PageRun.open(browser, options.page || page, options);
+  try {
+    return await body(run);
+  } finally {
+    if (run.errors.length) console.log(`page errors: ${run.errors.join(' | ')}`);
+    await run.close();
+  }
+}
+
+// The page's frames at `moments`, each against the desktop's: how they differ.
+async function frameDifferences(run, width, height, moments) {
+  const desktop = desktopFrames(snapshot, width, height, moments);
+  const differences = [];
+  for (let i = 0; i < moments.length; ++i) {
+    const frame = await run.frameAt(moments[i]);
+    const difference = compareFrames(frame, desktop[i]);
+    console.log(`${width} x ${height} at ${moments[i]} ms: ${difference.pixels} pixels differ` +
+      ` (${(100 * difference.share).toFixed(3)} %), by ${difference.most} at most`);
+    differences.push(difference);
+  }
+  return differences;
+}
+
+function withinTolerance(difference, pixels) {
+  return difference.pixels <= pixels && difference.most <= 1;
+}
+
+const checks = {
+  // frames SHAPE MOMENTS PIXELS: equal to the desktop's, but for at most
+  // PIXELS pixels that differ by 1 in a channel.
+  async frames(browser, shape, moments, pixels) {
+    const { width, height } = parseShape(shape);
+    await withPage(browser, { width, height }, async (run) => {
+      const differences = await frameDifferences(run, width, height, parseMoments(moments));
+      expect(differences.every((d) => withinTolerance(d, Number(pixels))),
+        `a frame differs beyond ${pixels} pixels by 1`);
+    });
+  },
+
+  // broken-frames PAGE SHAPE MOMENTS PIXELS: a page built without one of
+  // the mends fails the frame check: every frame differs beyond it.
+  async 'broken-frames'(browser, brokenPage, shape, moments, pixels) {
+    const { width, height } = parseShape(shape);
+    await withPage(browser, { width, height, page: brokenPage }, async (run) => {
+      const differences = await frameDifferences(run, width, height, parseMoments(moments));
+      expect(differences.every((d) => !withinTolerance(d, Number(pixels))),
+        'a frame of the broken page passes the frame check');
+    });
+  },
+
+  // Opened from disk, it draws, titled "Vireloop", and asks for nothing but
+  // itself: its program travels inside it, as a data: URL.
+  async 'file-alone'(browser) {
+    await withPage(browser, {}, async (run) => {
+      await run.frameAt(1000);
+      const title = await run.evaluate(() => document.title);
+      console.log(`title "${title}"; requests: ${run.requests.map((u) => u.slice(0, 60)).join(' ')}`);
+      expect(title === 'Vireloop', 'the title is not "Vireloop"');
+      const others = run.requests.filter((url) => url !== run.url && !url.startsWith('data:'));
+      expect(others.length === 0, `the page asked for ${others.join(', ')}`);
+      expect(run.errors.length === 0, 'the page raised an error');
+    });
+  },
+
+  // The canvas fills the page in device pixels, at a pixel ratio of 1 and 2,
+  // and a resize that changes the page's aspect reaches the picture.
+  async 'canvas-size'(browser, pixels) {
+    for (const ratio of [1, 2]) {
+      await withPage(browser, { width: 200, height: 150, ratio }, async (run) => {
+        await run.frameAt(500);
+        const sizes = async () => run.evaluate(() => {
+          const canvas = document.getElementById('canvas');
+          const box = canvas.getBoundingClientRect();
+          return { width: canvas.width, height: canvas.height, cssWidth: box.width,
+            cssHeight: box.height, ratio: devicePixelRatio };
+        });
+        const first = await sizes();
+        console.log(`at ratio ${ratio}: ${JSON.stringify(first)}`);
+        expect(first.ratio === ratio && first.cssWidth === 200 && first.cssHeight === 150 &&
+          first.width === 200 * ratio && first.height === 150 * ratio,
+        'the canvas does not fill the page in device pixels');
+
+        await run.page.setViewport({ width: 320, height: 100, deviceScaleFactor: ratio });
+        await waitFor('the canvas to take the new size', async () => {
+          const now = await sizes();
+          return now.width === 320 * ratio && now.height === 100 * ratio;
+        });
+        const [difference] = await frameDifferences(run, 320 * ratio, 100 * ratio, [2500]);
+        expect(withinTolerance(difference, Number(pixels)),
+          'after the resize, the frame is not the desktop\'s at that size');
+      });
+    }
+  },
+
+  // Hidden, the page draws no frames and asks the browser for no callback,
+  // timer or frame; shown again, it animates.
+  async hidden(browser) {
+    await withPage(browser, {}, async (run) => {
+      await run.frameAt(100);
+      const other = await run.browser.newPage();
+      await other.bringToFront();
+      await waitFor('the page to be hidden', () =>
+        run.evaluate(() => document.visibilityState === 'hidden'));
+      const flushes = await run.flushCount();
+      // Browsers that still run a hidden page's frames do so once a second.
+      await sleep(2500);
+      const frames = (await run.flushCount()) - flushes;
+      const asked = await run.askedWhileHidden();
+      console.log(`hidden for 2.5 s: ${frames} frames; asked for ${asked.length} callbacks` +
+        ` (${asked.join(', ')})`);
+      expect(frames === 0, 'the hidden page drew frames');
+      expect(asked.length === 0, 'the hidden page asked for callbacks');
+
+      await run.page.bringToFront();
+      await waitFor('the page to be shown', () =>
+        run.evaluate(() => document.visibilityState === 'visible'));
+      await run.frameAt(4000);
+      await run.frameAt(4500);
+      console.log('shown again, it drew frames at 4000 and 4500 ms');
+    });
+  },
+
+  // With WebGL turned off, the page says so and raises no error.
+  async 'no-webgl'(browser) {
+    await withPage(browser, { noWebGL: true }, async (run) => {
+      const message = await waitFor('a message', () => run.message().then((m) => m || false));
+      console.log(`message: "${message}"`);
+      expect(/WebGL/.test(message), 'the message does not name WebGL');
+      await sleep(500);
+      expect(run.errors.length === 0, 'the page raised an error');
+      expect(await run.flushCount() === 0, 'the page drew frames');
+    });
+  },
+};
+
+async function main() {
+  const [browser, check, ...args] = process.argv.slice(2);
+  if (!checks[check]) {
+    console.error(`usage: node web_test.js chromium|firefox ${Object.keys(checks).join('|')} ...`);
+    process.exit(2);
+  }
+  try {
+    await checks[check](browser, ...args);
+    console.log('passed');
+  } catch (error) {
+    console.log(error instanceof Failure ? `FAILED: ${error.message}` : error.stack);
+    process.exitCode = 1;
+  }
+}
+
+main();
