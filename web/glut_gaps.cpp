@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 extern "C" {
-void __real_glutInit(int* argc, char** argv);
+void __real_glutMainLoop();
 }
 
 namespace {
@@ -39,15 +39,20 @@ CanvasSize PageSize() {
 }
 
 // Browsers give a canvas larger than they can draw a smaller drawing buffer,
-// without a word, and show it stretched over the canvas: asked within the
-// buffer's size, the canvas keeps the page's aspect, if less sharp.
+// without a word, and show it stretched over the canvas; the viewer itself
+// draws no larger than GL's viewport limit. Asked within both, the canvas
+// keeps the page's aspect, if less sharp.
 CanvasSize WithinDrawingBuffer(CanvasSize asked) {
   emscripten_set_canvas_element_size(kCanvas, asked.width, asked.height);
-  int width = asked.width, height = asked.height;
-  emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &width, &height);
-  if (width >= asked.width && height >= asked.height) return asked;
-  const double scale = std::min(static_cast<double>(width) / asked.width,
-                                static_cast<double>(height) / asked.height);
+  int buffer[2] = {asked.width, asked.height};
+  emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &buffer[0],
+                                           &buffer[1]);
+  GLint viewport[2] = {asked.width, asked.height};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  const double scale =
+      std::min({1.0, static_cast<double>(std::min(buffer[0], viewport[0])) / asked.width,
+                static_cast<double>(std::min(buffer[1], viewport[1])) / asked.height});
+  if (scale == 1.0) return asked;
   return {std::max(1, static_cast<int>(asked.width * scale)),
           std::max(1, static_cast<int>(asked.height * scale))};
 }
@@ -88,11 +93,16 @@ void ReportInitialVisibility(void*) {
   }
 }
 
-EM_BOOL IdleTick(double, void*) {
-  idleLoopRuns = idleCallback != nullptr;
-  if (idleLoopRuns) idleCallback();
-  return idleLoopRuns;
-}
+// Runs vireloop_idle_tick at every animation frame while it returns true,
+// and not once the program has stopped on a fault (ABORT).
+// clang-format off
+EM_JS(void, StartIdleLoop, (), {
+  function tick() {
+    if (!ABORT && _vireloop_idle_tick()) requestAnimationFrame(tick);
+  }
+  requestAnimationFrame(tick);
+});
+// clang-format on
 
 void Report(const char* format, va_list arguments) {
   std::fputs("freeglut: ", stderr);
@@ -106,14 +116,21 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void vireloop_fit_canvas() { FitCanvas(0, nullptr, nullptr); }
 
-// The canvas takes the page's size before the window is made, so that the
-// first reshape has it.
-void __wrap_glutInit(int* argc, char** argv) {
-  __real_glutInit(argc, argv);
-  const CanvasSize size = PageSize();
-  emscripten_set_canvas_element_size(kCanvas, size.width, size.height);
+EMSCRIPTEN_KEEPALIVE bool vireloop_idle_tick() {
+  idleLoopRuns = idleCallback != nullptr;
+  if (idleLoopRuns) idleCallback();
+  return idleLoopRuns;
+}
+
+// The canvas takes the page's size before the first reshape, which
+// Emscripten's main loop makes at the canvas's size, and again whenever the
+// page's size or pixel density changes.
+void __wrap_glutMainLoop() {
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, FitCanvas);
   WatchPixelRatio();
+  const CanvasSize size = WithinDrawingBuffer(PageSize());
+  emscripten_set_canvas_element_size(kCanvas, size.width, size.height);
+  __real_glutMainLoop();
 }
 
 // Emscripten's GLUT calls the idle callback some 250 times a second from a
@@ -123,7 +140,7 @@ void __wrap_glutIdleFunc(void (*callback)()) {
   idleCallback = callback;
   if (callback && !idleLoopRuns) {
     idleLoopRuns = true;
-    emscripten_request_animation_frame_loop(IdleTick, nullptr);
+    StartIdleLoop();
   }
 }
 

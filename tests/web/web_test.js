@@ -123,6 +123,48 @@ const checks = {
     }
   },
 
+  // Where the browser draws less than the canvas asks, the canvas asks for
+  // no more than it draws, keeping the page's aspect, and the picture fills it.
+  async 'drawing-buffer'(browser) {
+    await withPage(browser, { width: 1000, height: 50, ratio: 20 }, async (run) => {
+      await run.frameAt(500);
+      const seen = await run.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const gl = window.__vireloopTest.seen.gl;
+        return { width: canvas.width, height: canvas.height, bufferWidth: gl.drawingBufferWidth,
+          bufferHeight: gl.drawingBufferHeight, viewport: [...gl.getParameter(gl.VIEWPORT)] };
+      });
+      console.log(`a page of 20000 x 1000 device pixels: ${JSON.stringify(seen)}`);
+      expect(seen.width < 20000, 'the browser drew the whole canvas: nothing to check');
+      expect(Math.abs(seen.width / seen.height - 20) <= 20 / seen.height,
+        'the canvas lost the page\'s aspect');
+      expect(seen.bufferWidth === seen.width && seen.bufferHeight === seen.height,
+        'the drawing buffer is smaller than the canvas');
+      expect(seen.viewport.join() === [0, 0, seen.width, seen.height].join(),
+        'the picture does not fill the canvas');
+    });
+  },
+
+  // A fault in a frame stops the program and leaves a message on the page,
+  // not a blank one.
+  async fault(browser) {
+    await withPage(browser, {}, async (run) => {
+      await run.frameAt(100);
+      await run.evaluate(() => {
+        const gl = window.__vireloopTest.seen.gl;
+        gl.drawArrays = () => { throw new Error('the test broke drawArrays'); };
+      });
+      await run.evaluate(() => window.__vireloopTest.setClock(200));
+      const message = await waitFor('a message', () => run.message().then((m) => m || false));
+      const canvasHidden = await run.evaluate(() => document.getElementById('canvas').hidden);
+      console.log(`message: "${message}"; canvas hidden: ${canvasHidden}`);
+      expect(/fault/.test(message) && /drawArrays/.test(message), 'the message does not tell the fault');
+      expect(canvasHidden, 'the canvas still shows');
+      await sleep(500);
+      expect(run.errors.length === 1, `the program went on after the fault: ${run.errors.length} errors`);
+    });
+  },
+
   // Hidden, the page draws no frames and asks the browser for no callback,
   // timer or frame; shown again, it animates.
   async hidden(browser) {
