@@ -24,6 +24,11 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 nsis icoutils googletest dpkg
 # CPack uses for their packages.
 ARM_PACKAGES=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user dpkg-dev)
 
+# The web build: Debian's Emscripten, and the browsers its page is tested
+# in; the web build's tests run on a virtual X server, since Firefox has no
+# WebGL headless.
+WEB_PACKAGES=(emscripten chromium firefox-esr xvfb xauth)
+
 # ensure_packages WHY PACKAGE... installs those of PACKAGE... that are missing,
 # saying which and WHY; through sudo when not root.
 ensure_packages() {
@@ -69,6 +74,22 @@ private_apt() {
     -o APT::Install-Recommends=false -o Debug::NoLocking=true)
   [[ -z $arch ]] || apt_options+=(-o "APT::Architecture=$arch" -o "APT::Architectures=$arch")
   apt-get "${apt_options[@]}" update >/dev/null
+}
+
+# fetch_upstream_source APT_DIR PACKAGE VERSION DIR: the upstream tarball of
+# Debian's source package PACKAGE at VERSION, unpacked into DIR, through apt
+# state of its own in APT_DIR; apt-helper checks the tarball against the
+# hash in the archive's signed index. Debian's own changes are left out.
+fetch_upstream_source() {
+  local apt_dir=$1 package=$2 version=$3 dir=$4 uri hash
+  private_apt "$apt_dir" deb-src
+  read -r uri _ _ hash < <(apt-get "${apt_options[@]}" source --print-uris \
+    "$package=$version" | grep "^'[^']*\.orig\.tar\.")
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  /usr/lib/apt/apt-helper download-file "${uri//\'/}" "$dir.tar" "$hash" >/dev/null
+  tar -xf "$dir.tar" -C "$dir" --strip-components=1
+  rm "$dir.tar"
 }
 
 # with_display COMMAND...: runs COMMAND on the X display, or, with none, on a
