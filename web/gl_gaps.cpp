@@ -20,13 +20,4 @@ void glGetDoublev(GLenum name, GLdouble* values) {
   for (int i = 0; i < kMatrixValues; ++i) values[i] = matrix[i];
 }
 
-// GL takes double coordinates and normals in single precision.
-void glNormal3dv(const GLdouble* n) {
-  glNormal3f(static_cast<GLfloat>(n[0]), static_cast<GLfloat>(n[1]), static_cast<GLfloat>(n[2]));
-}
-
-void glVertex3dv(const GLdouble* v) {
-  glVertex3f(static_cast<GLfloat>(v[0]), static_cast<GLfloat>(v[1]), static_cast<GLfloat>(v[2]));
-}
-
 }  // extern "C"

@@ -30,6 +30,9 @@ struct CanvasSize {
   int width, height;  // device pixels
 };
 
+// The page's size in device pixels, as the canvas last took it.
+CanvasSize pageSize{0, 0};
+
 CanvasSize PageSize() {
   double cssWidth = 0, cssHeight = 0;
   emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
@@ -38,12 +41,21 @@ CanvasSize PageSize() {
           std::max(1, static_cast<int>(std::lround(cssHeight * ratio)))};
 }
 
+// Sizing a canvas clears its drawing buffer, even to the size it has.
+void SizeCanvas(CanvasSize size) {
+  int width = 0, height = 0;
+  emscripten_get_canvas_element_size(kCanvas, &width, &height);
+  if (width != size.width || height != size.height) {
+    emscripten_set_canvas_element_size(kCanvas, size.width, size.height);
+  }
+}
+
 // Browsers give a canvas larger than they can draw a smaller drawing buffer,
 // without a word, and show it stretched over the canvas; the viewer itself
 // draws no larger than GL's viewport limit. Asked within both, the canvas
 // keeps the page's aspect, if less sharp.
 CanvasSize WithinDrawingBuffer(CanvasSize asked) {
-  emscripten_set_canvas_element_size(kCanvas, asked.width, asked.height);
+  SizeCanvas(asked);
   int buffer[2] = {asked.width, asked.height};
   emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &buffer[0],
                                            &buffer[1]);
@@ -57,8 +69,13 @@ CanvasSize WithinDrawingBuffer(CanvasSize asked) {
           std::max(1, static_cast<int>(asked.height * scale))};
 }
 
+// Browsers report a resize, or a change of pixel density, also where the
+// page's size in device pixels stays as it was: then the picture stays too.
 EM_BOOL FitCanvas(int, const EmscriptenUiEvent*, void*) {
-  const CanvasSize size = WithinDrawingBuffer(PageSize());
+  const CanvasSize page = PageSize();
+  if (page.width == pageSize.width && page.height == pageSize.height) return EM_FALSE;
+  pageSize = page;
+  const CanvasSize size = WithinDrawingBuffer(page);
   glutReshapeWindow(size.width, size.height);
   return EM_FALSE;
 }
@@ -128,8 +145,8 @@ EMSCRIPTEN_KEEPALIVE bool vireloop_idle_tick() {
 void __wrap_glutMainLoop() {
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, FitCanvas);
   WatchPixelRatio();
-  const CanvasSize size = WithinDrawingBuffer(PageSize());
-  emscripten_set_canvas_element_size(kCanvas, size.width, size.height);
+  pageSize = PageSize();
+  SizeCanvas(WithinDrawingBuffer(pageSize));
   __real_glutMainLoop();
 }
 

@@ -145,6 +145,15 @@ class PageRun {
     });
   }
 
+  // Polls until `done` holds for the clocks of the frames drawn so far.
+  async waitForFrames(what, done) {
+    await waitFor(what, async () => {
+      const message = await this.message();
+      if (message) throw new Error(`the page says: ${message}`);
+      return done(await this.evaluate(() => window.__vireloopTest.seen.flushes));
+    });
+  }
+
   flushCount() {
     return this.evaluate(() => window.__vireloopTest.seen.flushes.length);
   }
@@ -155,14 +164,16 @@ class PageRun {
   }
 
   // Waits for a whole frame drawn at `ms`, then reads it back: RGB rows from
-  // the top, as a PPM file has them.
+  // the top, as a PPM file has them. The clock stays at 0 until the program
+  // has drawn its first frame, so that GLUT's elapsed time starts there.
   async frameAt(ms) {
-    await this.evaluate((t) => window.__vireloopTest.setClock(t), ms);
-    await waitFor(`a frame at ${ms} ms`, async () => {
-      const message = await this.message();
-      if (message) throw new Error(`the page says: ${message}`);
-      return this.evaluate((t) => window.__vireloopTest.seen.flushes.includes(t), ms);
-    });
+    await this.waitForFrames('the first frame', (flushes) => flushes.length > 0);
+    const since = await this.evaluate((t) => {
+      window.__vireloopTest.setClock(t);
+      return window.__vireloopTest.seen.flushes.length;
+    }, ms);
+    await this.waitForFrames(`a frame at ${ms} ms`, (flushes) =>
+      flushes.slice(since).includes(ms));
     const frame = await this.evaluate(() => {
       const gl = window.__vireloopTest.seen.gl;
       const width = gl.drawingBufferWidth;
