@@ -4,15 +4,17 @@
 //
 //   node bench/web_cost.js PAGE EMPTY_PAGE SECONDS
 //
-// prints one line of JSON per page: frames per second, milliseconds from
-// navigation to the first frame, and the main thread's busy time per frame
-// and as a share of the time (Chromium's TaskDuration).
+// prints a Markdown table: at 500 x 350 and 1024 x 768 CSS pixels, frames per
+// second, milliseconds from navigation to the first frame, and the main
+// thread's busy time per frame and as a share of the time (Chromium's
+// TaskDuration); then the page's size, as it is and gzipped.
 
+const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 
-const kWidth = 500;
-const kHeight = 350;
+const kSizes = [[500, 350], [1024, 768]];
 
 // Counts the page's frames by their flush, the last GL call of each.
 function countFrames() {
@@ -25,9 +27,9 @@ function countFrames() {
   };
 }
 
-async function measure(browser, file, seconds) {
+async function measure(browser, file, [width, height], seconds) {
   const page = await browser.newPage();
-  await page.setViewport({ width: kWidth, height: kHeight });
+  await page.setViewport({ width, height });
   await page.evaluateOnNewDocument(countFrames);
   const client = await page.createCDPSession();
   await client.send('Performance.enable');
@@ -48,7 +50,6 @@ async function measure(browser, file, seconds) {
   const busySeconds = (await busy()) - busyBefore;
   await page.close();
   return {
-    page: path.basename(file),
     fps: Math.round(frames / elapsed),
     firstFrameMs: Math.round(first),
     busyMsPerFrame: Number((1000 * busySeconds / frames).toFixed(3)),
@@ -64,13 +65,32 @@ async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.VIRELOOP_CHROMIUM || '/usr/bin/chromium', headless: true, args,
   });
+  const rows = [];
   try {
-    for (const file of [emptyFile, pageFile]) {
-      console.log(JSON.stringify(await measure(browser, file, Number(seconds))));
+    for (const size of kSizes) {
+      const empty = await measure(browser, emptyFile, size, Number(seconds));
+      const viewer = await measure(browser, pageFile, size, Number(seconds));
+      rows.push({ size, viewer, empty });
     }
   } finally {
     await browser.close();
   }
+  const ratio = (a, b) => (a / b).toFixed(2);
+  console.log('| page of | measure | vireloop.html | empty WebGL page | ratio |');
+  console.log('| --- | --- | ---: | ---: | ---: |');
+  for (const { size, viewer, empty } of rows) {
+    const at = `${size[0]} × ${size[1]}`;
+    console.log(`| ${at} | frames per second | ${viewer.fps} | ${empty.fps} | |`);
+    console.log(`| ${at} | navigation to first frame, ms | ${viewer.firstFrameMs} | ${empty.firstFrameMs} | |`);
+    console.log(`| ${at} | main thread busy per frame, ms | ${viewer.busyMsPerFrame} | ${empty.busyMsPerFrame} |` +
+      ` ${ratio(viewer.busyMsPerFrame, empty.busyMsPerFrame)} × |`);
+    console.log(`| ${at} | main thread busy, share of the time | ${(100 * viewer.busyShare).toFixed(1)} % |` +
+      ` ${(100 * empty.busyShare).toFixed(1)} % | ${ratio(viewer.busyShare, empty.busyShare)} × |`);
+  }
+  const bytes = fs.readFileSync(pageFile);
+  console.log();
+  console.log(`The page is ${(bytes.length / 1024).toFixed(0)} KiB, ` +
+    `${(zlib.gzipSync(bytes, { level: 9 }).length / 1024).toFixed(0)} KiB gzipped.`);
 }
 
 main().catch((error) => { console.error(error); process.exit(1); });

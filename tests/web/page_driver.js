@@ -90,6 +90,7 @@ function watchPage() {
 class PageRun {
   // Opens `pageFile` on a page of `width` x `height` CSS pixels at a device
   // pixel ratio of `ratio`, with WebGL turned off if `noWebGL`.
+  // `pageFile` may also be an http:// URL.
   static async open(browserName, pageFile, { width = 300, height = 300, ratio = 1, noWebGL = false } = {}) {
     const spec = kBrowsers[browserName];
     if (!spec) throw new Error(`no browser ${browserName}`);
@@ -115,7 +116,7 @@ class PageRun {
     run.page.on('request', (request) => run.requests.push(request.url()));
     await run.page.setViewport({ width, height, deviceScaleFactor: ratio });
     await run.page.evaluateOnNewDocument(watchPage);
-    run.url = 'file://' + path.resolve(pageFile);
+    run.url = /^https?:/.test(pageFile) ? pageFile : 'file://' + path.resolve(pageFile);
     await run.page.goto(run.url);
     return run;
   }

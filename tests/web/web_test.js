@@ -7,6 +7,8 @@
 // build's vireloop-snapshot VIRELOOP_SNAPSHOT. Prints what it saw; exits 0
 // when the page did what the check expects, 1 when it did not.
 
+const fs = require('fs');
+const http = require('http');
 const { PageRun, desktopFrames, compareFrames, waitFor, sleep } = require('./page_driver');
 
 const page = process.env.VIRELOOP_PAGE;
@@ -52,6 +54,21 @@ async function frameDifferences(run, width, height, moments) {
   return differences;
 }
 
+// Opened from `url`, the page draws, is titled "Vireloop", raises no error
+// and asks for nothing beyond itself.
+async function pageAlone(browser, url) {
+  await withPage(browser, { page: url }, async (run) => {
+    await run.frameAt(1000);
+    const title = await run.evaluate(() => document.title);
+    console.log(`${run.url}: title "${title}"; requests: ` +
+      run.requests.map((u) => u.slice(0, 60)).join(' '));
+    expect(title === 'Vireloop', 'the title is not "Vireloop"');
+    const others = run.requests.filter((u) => u !== run.url && !u.startsWith('data:'));
+    expect(others.length === 0, `the page asked for ${others.join(', ')}`);
+    expect(run.errors.length === 0, 'the page raised an error');
+  });
+}
+
 function withinTolerance(difference, pixels) {
   return difference.pixels <= pixels && difference.most <= 1;
 }
@@ -79,18 +96,23 @@ const checks = {
     });
   },
 
-  // Opened from disk, it draws, titled "Vireloop", and asks for nothing but
-  // itself: its program travels inside it, as a data: URL.
+  // Opened from disk, or from a web server, it draws, titled "Vireloop", and
+  // asks for nothing but itself: its program travels inside it, as a data: URL.
   async 'file-alone'(browser) {
-    await withPage(browser, {}, async (run) => {
-      await run.frameAt(1000);
-      const title = await run.evaluate(() => document.title);
-      console.log(`title "${title}"; requests: ${run.requests.map((u) => u.slice(0, 60)).join(' ')}`);
-      expect(title === 'Vireloop', 'the title is not "Vireloop"');
-      const others = run.requests.filter((url) => url !== run.url && !url.startsWith('data:'));
-      expect(others.length === 0, `the page asked for ${others.join(', ')}`);
-      expect(run.errors.length === 0, 'the page raised an error');
+    await pageAlone(browser, page);
+  },
+
+  async 'served-alone'(browser) {
+    const server = http.createServer((request, response) => {
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      response.end(fs.readFileSync(page));
     });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+      await pageAlone(browser, `http://127.0.0.1:${server.address().port}/vireloop.html`);
+    } finally {
+      server.close();
+    }
   },
 
   // The canvas fills the page in device pixels, at a pixel ratio of 1 and 2,
