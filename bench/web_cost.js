@@ -12,7 +12,7 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const puppeteer = require('puppeteer-core');
+const { launch } = require('../tests/web/page_driver');
 
 const kSizes = [[500, 350], [1024, 768]];
 
@@ -59,12 +59,7 @@ async function measure(browser, file, [width, height], seconds) {
 
 async function main() {
   const [pageFile, emptyFile, seconds = '10'] = process.argv.slice(2);
-  const args = ['--use-angle=gl-egl', '--ignore-gpu-blocklist', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: process.env.VIRELOOP_CHROMIUM || '/usr/bin/chromium', headless: true, args,
-  });
+  const browser = await launch('chromium');
   const rows = [];
   try {
     for (const size of kSizes) {

@@ -15,13 +15,28 @@ const puppeteer = require('puppeteer-core');
 const kPatienceMs = 120000;
 const kPollMs = 20;
 
+// The program NAME on PATH, or NAME itself.
+function onPath(name) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const file = path.join(dir, name);
+    try {
+      fs.accessSync(file, fs.constants.X_OK);
+      return file;
+    } catch {
+      // not here
+    }
+  }
+  return name;
+}
+
 // Chromium's WebGL on Mesa's llvmpipe, as the desktop build draws; its own
 // software rasterizer (SwiftShader) draws other pixels along the edges.
-// Firefox has no WebGL headless: it runs on the X display.
+// Firefox has no WebGL headless: it runs on the X display. Each is found on
+// PATH, or named by VIRELOOP_CHROMIUM or VIRELOOP_FIREFOX.
 const kBrowsers = {
   chromium: {
     browser: 'chrome',
-    executable: process.env.VIRELOOP_CHROMIUM || '/usr/bin/chromium',
+    executable: process.env.VIRELOOP_CHROMIUM || onPath('chromium'),
     headless: true,
     args: ['--use-angle=gl-egl', '--ignore-gpu-blocklist', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
@@ -30,7 +45,7 @@ const kBrowsers = {
   },
   firefox: {
     browser: 'firefox',
-    executable: process.env.VIRELOOP_FIREFOX || '/usr/bin/firefox-esr',
+    executable: process.env.VIRELOOP_FIREFOX || onPath('firefox-esr'),
     headless: false,
     args: [],
     prefs: {},
@@ -87,29 +102,39 @@ function watchPage() {
   }
 }
 
+// Starts BROWSER on a profile of its own, which close() removes.
+async function launch(browserName, { noWebGL = false } = {}) {
+  const spec = kBrowsers[browserName];
+  if (!spec) throw new Error(`no browser ${browserName}`);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vireloop-web-'));
+  const args = [...spec.args, ...(noWebGL ? spec.noWebGL.args : [])];
+  // Chromium's sandbox refuses to start as root; the tests' users are not.
+  if (browserName === 'chromium' && process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    browser: spec.browser,
+    executablePath: spec.executable,
+    headless: spec.headless,
+    userDataDir: profile,
+    args,
+    extraPrefsFirefox: { ...spec.prefs, ...(noWebGL ? spec.noWebGL.prefs : {}) },
+    defaultViewport: null,
+    protocolTimeout: kPatienceMs,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
 class PageRun {
   // Opens `pageFile` on a page of `width` x `height` CSS pixels at a device
   // pixel ratio of `ratio`, with WebGL turned off if `noWebGL`.
   // `pageFile` may also be an http:// URL.
   static async open(browserName, pageFile, { width = 300, height = 300, ratio = 1, noWebGL = false } = {}) {
-    const spec = kBrowsers[browserName];
-    if (!spec) throw new Error(`no browser ${browserName}`);
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vireloop-web-'));
-    const launchArgs = [...spec.args, ...(noWebGL ? spec.noWebGL.args : [])];
-    const prefs = { ...spec.prefs, ...(noWebGL ? spec.noWebGL.prefs : {}) };
-    // The browser's sandbox refuses to start as root; the tests' users are not.
-    if (browserName === 'chromium' && process.getuid?.() === 0) launchArgs.push('--no-sandbox');
-    const browser = await puppeteer.launch({
-      browser: spec.browser,
-      executablePath: spec.executable,
-      headless: spec.headless,
-      userDataDir: profile,
-      args: launchArgs,
-      extraPrefsFirefox: prefs,
-      defaultViewport: null,
-      protocolTimeout: kPatienceMs,
-    });
-    const run = new PageRun(browser, profile);
+    const browser = await launch(browserName, { noWebGL });
+    const run = new PageRun(browser);
     run.page = (await browser.pages())[0] || (await browser.newPage());
     run.page.on('pageerror', (error) => run.errors.push(String(error.message || error)));
     run.page.on('console', (message) => run.console.push(message.text()));
@@ -121,17 +146,15 @@ class PageRun {
     return run;
   }
 
-  constructor(browser, profile) {
+  constructor(browser) {
     this.browser = browser;
-    this.profile = profile;
     this.errors = [];
     this.console = [];
     this.requests = [];
   }
 
-  async close() {
-    await this.browser.close();
-    fs.rmSync(this.profile, { recursive: true, force: true });
+  close() {
+    return this.browser.close();
   }
 
   evaluate(fn, ...args) {
@@ -238,4 +261,4 @@ function compareFrames(a, b) {
   return { pixels, most, share: pixels / (a.width * a.height) };
 }
 
-module.exports = { PageRun, desktopFrames, compareFrames, waitFor, sleep, kPatienceMs };
+module.exports = { launch, PageRun, desktopFrames, compareFrames, waitFor, sleep, kPatienceMs };
