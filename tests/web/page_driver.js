@@ -130,9 +130,11 @@ async function launch(browserName, { noWebGL = false } = {}) {
 
 class PageRun {
   // Opens `pageFile` on a page of `width` x `height` CSS pixels at a device
-  // pixel ratio of `ratio`, with WebGL turned off if `noWebGL`.
+  // pixel ratio of `ratio`, with WebGL turned off if `noWebGL`, in a tab
+  // behind another if `background` (run.page.bringToFront() shows it).
   // `pageFile` may also be an http:// URL.
-  static async open(browserName, pageFile, { width = 300, height = 300, ratio = 1, noWebGL = false } = {}) {
+  static async open(browserName, pageFile,
+    { width = 300, height = 300, ratio = 1, noWebGL = false, background = false } = {}) {
     const browser = await launch(browserName, { noWebGL });
     const run = new PageRun(browser);
     run.page = (await browser.pages())[0] || (await browser.newPage());
@@ -142,6 +144,11 @@ class PageRun {
     await run.page.setViewport({ width, height, deviceScaleFactor: ratio });
     await run.page.evaluateOnNewDocument(watchPage);
     run.url = /^https?:/.test(pageFile) ? pageFile : 'file://' + path.resolve(pageFile);
+    if (background) {
+      await (await browser.newPage()).bringToFront();
+      await waitFor('the tab to be behind another', () =>
+        run.evaluate(() => document.visibilityState === 'hidden'));
+    }
     await run.page.goto(run.url);
     return run;
   }

@@ -215,6 +215,33 @@ const checks = {
     });
   },
 
+  // Opened in a tab behind another, the page draws no frame and, once its
+  // start is over, asks for no callback; brought to the front, it animates.
+  async 'opened-hidden'(browser) {
+    await withPage(browser, { background: true }, async (run) => {
+      await waitFor('the program to make its context', () =>
+        run.evaluate(() => window.__vireloopTest.seen.gl !== null));
+      // Browsers that run a hidden page's timers and frames at all do so
+      // once a second, so its start takes some seconds to play out.
+      const quietMs = 2500;
+      const asked = await waitFor(`${quietMs} ms without a callback asked for`, async () => {
+        const before = (await run.askedWhileHidden()).length;
+        await sleep(quietMs);
+        const after = await run.askedWhileHidden();
+        return after.length === before && after;
+      });
+      const frames = await run.flushCount();
+      console.log(`opened hidden: ${frames} frames; asked for ${asked.length} callbacks as it` +
+        ` started (${asked.join(', ')}), then none for ${quietMs} ms`);
+      expect(frames === 0, 'the hidden page drew frames');
+
+      await run.page.bringToFront();
+      await run.frameAt(4000);
+      await run.frameAt(4500);
+      console.log('brought to the front, it drew frames at 4000 and 4500 ms');
+    });
+  },
+
   // With WebGL turned off, the page says so and raises no error.
   async 'no-webgl'(browser) {
     await withPage(browser, { noWebGL: true }, async (run) => {
