@@ -20,13 +20,9 @@ typedef struct {
   } State;
 } SFG_Window;
 
-static const struct {
-  SFG_Window* CurrentWindow;
-} fgStructure = {NULL};
+static const struct { SFG_Window* CurrentWindow; } fgStructure = {NULL};
 
-static const struct {
-  GLboolean Initialised, HasOpenGL20;
-} fgState = {GL_TRUE, GL_FALSE};
+static const struct { GLboolean Initialised, HasOpenGL20; } fgState = {GL_TRUE, GL_FALSE};
 
 /* Emscripten's glutInit, which the shapes would need, has run before any
    frame. */
