@@ -104,19 +104,19 @@ function watchPage() {
 
 // Starts BROWSER on a profile of its own, which close() removes.
 async function launch(browserName, { noWebGL = false } = {}) {
-  const spec = kBrowsers[browserName];
-  if (!spec) throw new Error(`no browser ${browserName}`);
+  const setup = kBrowsers[browserName];
+  if (!setup) throw new Error(`no browser ${browserName}`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vireloop-web-'));
-  const args = [...spec.args, ...(noWebGL ? spec.noWebGL.args : [])];
+  const args = [...setup.args, ...(noWebGL ? setup.noWebGL.args : [])];
   // Chromium's sandbox refuses to start as root; the tests' users are not.
   if (browserName === 'chromium' && process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
-    browser: spec.browser,
-    executablePath: spec.executable,
-    headless: spec.headless,
+    browser: setup.browser,
+    executablePath: setup.executable,
+    headless: setup.headless,
     userDataDir: profile,
     args,
-    extraPrefsFirefox: { ...spec.prefs, ...(noWebGL ? spec.noWebGL.prefs : {}) },
+    extraPrefsFirefox: { ...setup.prefs, ...(noWebGL ? setup.noWebGL.prefs : {}) },
     defaultViewport: null,
     protocolTimeout: kPatienceMs,
   });
@@ -139,7 +139,6 @@ class PageRun {
     const run = new PageRun(browser);
     run.page = (await browser.pages())[0] || (await browser.newPage());
     run.page.on('pageerror', (error) => run.errors.push(String(error.message || error)));
-    run.page.on('console', (message) => run.console.push(message.text()));
     run.page.on('request', (request) => run.requests.push(request.url()));
     await run.page.setViewport({ width, height, deviceScaleFactor: ratio });
     await run.page.evaluateOnNewDocument(watchPage);
@@ -156,7 +155,6 @@ class PageRun {
   constructor(browser) {
     this.browser = browser;
     this.errors = [];
-    this.console = [];
     this.requests = [];
   }
 
