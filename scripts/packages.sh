@@ -15,9 +15,9 @@ TEST_PACKAGES=(xvfb xauth openbox libgtest-dev valgrind devscripts lintian
   desktop-file-utils dpkg-dev appstream appstream-compose)
 
 # The Windows build: the cross compiler, Wine to run what it builds, NSIS for
-# the installer, icoutils for the icon and for reading it back, GoogleTest's
-# sources, and dpkg-source, which unpacks freeglut's.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 nsis icoutils googletest dpkg-dev)
+# the installer, icoutils for the icon and for reading it back, and
+# GoogleTest's sources.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 nsis icoutils googletest)
 
 # The ARM builds: the cross compilers for arm64 and armhf, qemu-user to run
 # what they build, and dpkg-dev, whose dpkg-shlibdeps and dpkg-architecture

@@ -1,5 +1,6 @@
 // How the viewer's vertices reach WebGL. Emscripten's GL emulation turns
-// every glVertex and glNormal into a call out of WebAssembly, and gets
+// every glVertex and glNormal into a call out of WebAssembly (the viewer's
+// own, glVertex3dv and glNormal3dv, it lacks altogether), and gets
 // glDrawElements wrong where the client-side arrays lie apart, one for
 // positions and one for normals, as freeglut's shapes keep them (it gathers
 // as many vertices as there are indices, from the first on, rather than
@@ -49,7 +50,6 @@ ClientArray normals;
 // The current normal, for the batches: the emulation's own is left as it is,
 // since every draw here has a normal for each vertex.
 GLfloat currentNormal[3] = {0, 0, 1};  // GL's initial normal
-bool inBatch = false;
 GLenum batchMode = GL_TRIANGLES;
 std::vector<Vertex> batch;
 
@@ -67,9 +67,8 @@ void SetClientArray(GLenum array, bool enabled) {
   }
 }
 
-void Add(const GLfloat* position) {
-  batch.push_back({{position[0], position[1], position[2]},
-                   {currentNormal[0], currentNormal[1], currentNormal[2]}});
+void Add(const GLfloat* position, const GLfloat* normal) {
+  batch.push_back({{position[0], position[1], position[2]}, {normal[0], normal[1], normal[2]}});
 }
 
 // Draws the batch from arrays of its own, then gives the viewer's arrays back.
@@ -103,42 +102,21 @@ bool DrawnHere(GLenum type) {
 extern "C" {
 
 void __wrap_glBegin(GLenum mode) {
-  inBatch = true;
   batchMode = mode;
   batch.clear();
 }
 
-void __wrap_glEnd() {
-  inBatch = false;
-  DrawBatch();
-}
-
-void __wrap_glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
-  currentNormal[0] = x;
-  currentNormal[1] = y;
-  currentNormal[2] = z;
-}
-
-void __wrap_glNormal3fv(const GLfloat* n) { __wrap_glNormal3f(n[0], n[1], n[2]); }
-
-void __wrap_glVertex3fv(const GLfloat* v) {
-  if (inBatch) Add(v);
-}
-
-void __wrap_glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-  const GLfloat v[3] = {x, y, z};
-  __wrap_glVertex3fv(v);
-}
+void __wrap_glEnd() { DrawBatch(); }
 
 // GL takes double coordinates and normals in single precision.
 void glNormal3dv(const GLdouble* n) {
-  __wrap_glNormal3f(static_cast<GLfloat>(n[0]), static_cast<GLfloat>(n[1]),
-                    static_cast<GLfloat>(n[2]));
+  for (int k = 0; k < 3; ++k) currentNormal[k] = static_cast<GLfloat>(n[k]);
 }
 
 void glVertex3dv(const GLdouble* v) {
-  __wrap_glVertex3f(static_cast<GLfloat>(v[0]), static_cast<GLfloat>(v[1]),
-                    static_cast<GLfloat>(v[2]));
+  const GLfloat position[3] = {static_cast<GLfloat>(v[0]), static_cast<GLfloat>(v[1]),
+                               static_cast<GLfloat>(v[2])};
+  Add(position, currentNormal);
 }
 
 void __wrap_glEnableClientState(GLenum array) {
@@ -170,21 +148,13 @@ void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* 
     __real_glDrawElements(mode, count, type, indices);
     return;
   }
+  // Drawn from arrays, the vertices leave the current normal as it is.
   const GLushort* index = static_cast<const GLushort*>(indices);
   __wrap_glBegin(mode);
-  const GLfloat savedNormal[3] = {currentNormal[0], currentNormal[1], currentNormal[2]};
   for (GLsizei i = 0; i < count; ++i) {
-    if (normals.enabled) {
-      const GLfloat* n = normals.At(index[i]);
-      currentNormal[0] = n[0];
-      currentNormal[1] = n[1];
-      currentNormal[2] = n[2];
-    }
-    Add(positions.At(index[i]));
+    Add(positions.At(index[i]), normals.enabled ? normals.At(index[i]) : currentNormal);
   }
   __wrap_glEnd();
-  // Drawn from arrays, the vertices leave the current normal as it was.
-  for (int k = 0; k < 3; ++k) currentNormal[k] = savedNormal[k];
 }
 
 }  // extern "C"
