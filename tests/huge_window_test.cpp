@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_deadline.h"
 #include "viewer_process.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ void FillAQuarter() {
 // new `size` x `size` window of the test's own: its buffers allocated and
 // cleared, and a quarter of its pixels filled with a lit, depth-tested surface.
 Milliseconds FirstFrameCost(Display* display, int size) {
+  const WaitingFor waiting("a first frame at " + std::to_string(size) + " x " +
+                           std::to_string(size) + " in a window of the test's own");
   GlxWindow gl(display, size, size, true);
   if (!gl.current()) return Milliseconds(0);
   const auto start = Clock::now();
@@ -74,6 +77,8 @@ class HugeWindowTest : public RunningViewerTest {
   // whether the size came.
   bool WaitForSizeWhileRunning(Child& owner, int width, int height) {
     return WaitUntil(
+               "the window at " + std::to_string(width) + " x " + std::to_string(height) +
+                   " while the viewer runs",
                [&] {
                  const XWindowAttributes attributes = x.Attributes(window);
                  return !owner.Running() ||
@@ -204,7 +209,7 @@ TEST_F(HugeWindowTest, UnderAWindowManagerItIsNeverLargerThanTheRenderer) {
   XSelectInput(x.get(), window, StructureNotifyMask);
   // The viewer gives the hint once its context exists, after the window is mapped.
   XSizeHints hints{};
-  const bool hasMaximum = WaitUntil([&] {
+  const bool hasMaximum = WaitUntil("a maximum size in WM_NORMAL_HINTS", [&] {
     long supplied = 0;
     return XGetWMNormalHints(x.get(), window, &hints, &supplied) && (hints.flags & PMaxSize);
   });
@@ -249,6 +254,7 @@ TEST_F(WideScreenTest, MaximisedItFitsTheRendererAndAnimates) {
   ASSERT_TRUE(x.AskToMaximise(window)) << "openbox did not maximise the window";
   XWindowAttributes attributes{};
   WaitUntil(
+      "the maximised window at the renderer's limit",
       [&] {
         attributes = x.Attributes(window);
         return !viewer.Running() || attributes.width == limit;

@@ -1,6 +1,7 @@
 #include "viewer_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,8 +14,13 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iomanip>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
+
+#include "test_deadline.h"
 
 extern char** environ;
 
@@ -30,6 +36,60 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The processes the test has started and not yet reaped, killed should the
+// test's deadline pass.
+struct Started {
+  std::mutex mutex;
+  std::set<pid_t> pids;
+};
+
+Started& TheStarted() {
+  static Started* const started = new Started;  // the deadline's thread may use it at exit
+  return *started;
+}
+
+void Track(pid_t pid) {
+  if (pid <= 0) return;
+  const std::lock_guard<std::mutex> lock(TheStarted().mutex);
+  TheStarted().pids.insert(pid);
+}
+
+void Untrack(pid_t pid) {
+  const std::lock_guard<std::mutex> lock(TheStarted().mutex);
+  TheStarted().pids.erase(pid);
+}
+
+const bool kKilledAtDeadline = [] {
+  AtDeadline([] {
+    const std::lock_guard<std::mutex> lock(TheStarted().mutex);
+    for (const pid_t pid : TheStarted().pids) kill(pid, SIGKILL);
+  });
+  return true;
+}();
+
+// The exit status of `pid` once it has ended, or -1 if it is still running
+// after `limit`; 128 + the signal's number where a signal ended it.
+int Reap(pid_t pid, Milliseconds limit) {
+  int status = -1;
+  WaitUntil(
+      "process " + std::to_string(pid) + " to end",
+      [&] {
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) != pid) return false;
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return true;
+      },
+      limit);
+  if (status >= 0) Untrack(pid);
+  return status;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string joined;
+  for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+  return joined;
+}
 
 Window FindByTitle(Display* display, Window parent, const char* title) {
   Window root, up, *children = nullptr;
@@ -50,7 +110,9 @@ Window FindByTitle(Display* display, Window parent, const char* title) {
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit) {
+bool WaitUntil(const std::string& what, const std::function<bool()>& condition,
+               Milliseconds limit) {
+  const WaitingFor waiting(what);
   const auto deadline = Clock::now() + limit;
   while (!condition()) {
     if (Clock::now() >= deadline) return false;
@@ -76,29 +138,36 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
   close(fds[1]);
   stderr_ = fds[0];
   fcntl(stderr_, F_SETFL, fcntl(stderr_, F_GETFL) | O_NONBLOCK);
+  Track(pid_);
+  subject_ = "process " + std::to_string(pid_) + ", `" + Joined(argv) + "`";
+  NoteState();
 }
 
 Child::~Child() {
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    Reap(pid_, kPatience);
   }
   if (stderr_ >= 0) close(stderr_);
+  ForgetSeen(subject_);
 }
 
 bool Child::Running() {
   DrainStderr();
   int status = 0;
   if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+    Untrack(pid_);
     pid_ = -1;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     DrainStderr();  // what it wrote last
   }
+  NoteState();
   return pid_ > 0;
 }
 
 int Child::WaitFor(Milliseconds limit) {
-  WaitUntil([this] { return !Running(); }, limit);
+  WaitUntil(
+      subject_ + " to end", [this] { return !Running(); }, limit);
   return status_;
 }
 
@@ -118,10 +187,17 @@ std::string Child::Stderr() {
   return stderrText_;
 }
 
-std::string Child::Describe() {
+std::string Child::State() const {
   const std::string state =
-      Running() ? "still running" : "ended with status " + std::to_string(status_);
-  return state + "; its stderr: \"" + Stderr() + "\"";
+      pid_ > 0 ? "still running" : "ended with status " + std::to_string(status_);
+  return state + "; its stderr: \"" + stderrText_ + "\"";
+}
+
+void Child::NoteState() { NoteSeen(subject_, State()); }
+
+std::string Child::Describe() {
+  Running();
+  return State();
 }
 
 Milliseconds Child::CpuTime() const {
@@ -142,6 +218,7 @@ bool Child::WaitUntilQuiet(Milliseconds limit) {
   const Milliseconds stretch(250);
   Milliseconds before = CpuTime();
   return WaitUntil(
+      subject_ + " to rest",
       [&] {
         std::this_thread::sleep_for(stretch);
         const Milliseconds now = CpuTime();
@@ -180,6 +257,7 @@ void XConnection::Close() {
 }
 
 Window XConnection::WaitForWindow(const char* title, Child& owner, Milliseconds limit) {
+  const WaitingFor waiting(std::string("a window titled \"") + title + "\"");
   const auto deadline = Clock::now() + limit;
   while (display_ && owner.Running() && Clock::now() < deadline) {
     if (Window window = FindByTitle(display_, DefaultRootWindow(display_), title)) return window;
@@ -213,6 +291,7 @@ Daemon::Daemon(const std::vector<std::string>& argv, const std::vector<std::stri
     pid_ = -1;
   }
   posix_spawn_file_actions_destroy(&actions);
+  Track(pid_);
 }
 
 Daemon::~Daemon() { Stop(); }
@@ -220,7 +299,10 @@ Daemon::~Daemon() { Stop(); }
 void Daemon::Stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
+  if (Reap(pid_, kPatience) < 0) {
+    kill(pid_, SIGKILL);
+    Reap(pid_, kPatience);
+  }
   pid_ = -1;
 }
 
@@ -263,22 +345,25 @@ bool XConnection::AskForStates(Window window, bool add, const std::vector<const 
                       wanted.size() > 1 ? static_cast<long>(wanted[1]) : 0);
   // The window manager lists the window's states in this property.
   const Atom property = XInternAtom(display_, "_NET_WM_STATE", False);
-  return WaitUntil([&] {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display_, window, property, 0, 64, False, XA_ATOM, &type, &format, &count,
-                       &after, &data);
-    const Atom* atoms = reinterpret_cast<const Atom*>(data);
-    const auto listed = [&](Atom state) {
-      return data && std::find(atoms, atoms + count, state) != atoms + count;
-    };
-    const bool done = add ? std::all_of(wanted.begin(), wanted.end(), listed)
-                          : std::none_of(wanted.begin(), wanted.end(), listed);
-    if (data) XFree(data);
-    return done;
-  });
+  std::string names;
+  for (const char* name : states) names += std::string(names.empty() ? "" : " and ") + name;
+  return WaitUntil(
+      names + (add ? " listed" : " no longer listed") + " in the window's _NET_WM_STATE", [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display_, window, property, 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data);
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        const auto listed = [&](Atom state) {
+          return data && std::find(atoms, atoms + count, state) != atoms + count;
+        };
+        const bool done = add ? std::all_of(wanted.begin(), wanted.end(), listed)
+                              : std::none_of(wanted.begin(), wanted.end(), listed);
+        if (data) XFree(data);
+        return done;
+      });
 }
 
 bool XConnection::AskToShade(Window window, bool shaded) {
@@ -292,7 +377,18 @@ bool XConnection::AskToMaximise(Window window) {
 
 XWindowAttributes XConnection::Attributes(Window window) {
   XWindowAttributes attributes{};
-  XGetWindowAttributes(display_, window, &attributes);
+  const bool exists = XGetWindowAttributes(display_, window, &attributes);
+  std::ostringstream state;
+  if (exists) {
+    constexpr const char* kMapStates[] = {"unmapped", "mapped but not shown", "shown"};
+    state << attributes.width << " x " << attributes.height << " at (" << attributes.x << ", "
+          << attributes.y << "), " << kMapStates[attributes.map_state % 3];
+  } else {
+    state << "gone";
+  }
+  std::ostringstream subject;
+  subject << "window 0x" << std::hex << window;
+  NoteSeen(subject.str(), state.str());
   return attributes;
 }
 
@@ -316,13 +412,16 @@ Window XConnection::Cover(int x, int y, int width, int height) {
 }
 
 bool XConnection::WaitUntilUnmapped(Window window, Milliseconds limit) {
-  return WaitUntil([&] { return Attributes(window).map_state != IsViewable; }, limit);
+  return WaitUntil(
+      "the window to be unmapped", [&] { return Attributes(window).map_state != IsViewable; },
+      limit);
 }
 
 bool XConnection::WaitUntilReady(Window window, bool managed, Milliseconds limit) {
   // A window manager marks each window it manages with WM_STATE, shown or not.
   const Atom state = XInternAtom(display_, "WM_STATE", False);
   return WaitUntil(
+      managed ? "the window manager to take the window over" : "the window to be shown",
       [&] {
         if (!managed) return Attributes(window).map_state == IsViewable;
         int count = 0;
@@ -335,6 +434,7 @@ bool XConnection::WaitUntilReady(Window window, bool managed, Milliseconds limit
 }
 
 bool XConnection::Animates(Window window, Milliseconds limit) {
+  const WaitingFor waiting("the window's contents to change");
   const auto deadline = Clock::now() + limit;
   std::vector<char> first;
   while (Clock::now() < deadline) {
@@ -373,9 +473,17 @@ PrivateXServer::PrivateXServer(const std::string& screen) {
   if (server_->started()) {
     // Xvfb writes its display number once it accepts connections.
     std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    if (!number.empty()) name_ = ":" + number;
+    bool ended = false;
+    WaitUntil("Xvfb to write its display number", [&] {
+      pollfd readable{fds[0], POLLIN, 0};
+      char c = 0;
+      while (!ended && poll(&readable, 1, 0) == 1) {
+        ended = read(fds[0], &c, 1) != 1 || c == '\n';
+        if (!ended) number += c;
+      }
+      return ended;
+    });
+    if (ended && !number.empty()) name_ = ":" + number;
   }
   close(fds[0]);
 }
@@ -408,6 +516,7 @@ WindowManager::WindowManager(const std::string& server)
   // manages the screen.
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   ready_ = WaitUntil(
+      "openbox to announce itself on the root window",
       [&] {
         Atom type = 0;
         int format = 0;
@@ -479,6 +588,7 @@ void ExpectEndedCleanly(Child& viewer, Milliseconds limit) {
 }
 
 int RendererLimit(Display* display) {
+  const WaitingFor waiting("GL's viewport limit, from a context of the test's own");
   const GlxWindow gl(display, 16, 16, false);
   GLint dims[2] = {};
   if (gl.current()) glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
@@ -489,6 +599,7 @@ XWindowAttributes XConnection::WaitForSize(Window window, int width, int height,
                                            Milliseconds limit) {
   XWindowAttributes attributes{};
   WaitUntil(
+      "the window at " + std::to_string(width) + " x " + std::to_string(height),
       [&] {
         attributes = Attributes(window);
         return attributes.width == width && attributes.height == height;

@@ -28,7 +28,9 @@ constexpr int kSlowdown = VIRELOOP_SLOWDOWN;
 const Milliseconds kPatience(30000 * kSlowdown);
 
 // Polls `condition` until it holds or `limit` has passed; whether it held.
-bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit = kPatience);
+// `what` names the wait should the test's deadline pass meanwhile.
+bool WaitUntil(const std::string& what, const std::function<bool()>& condition,
+               Milliseconds limit = kPatience);
 
 // A started program, its stderr on a pipe. It is killed if it has not been
 // waited for, so that no test leaves it running and holding ctest's output.
@@ -58,7 +60,11 @@ class Child {
   // Moves what the pipe holds into stderrText_, so that the child never
   // blocks on a full pipe; to the end once the child has ended.
   void DrainStderr();
+  // Its status and stderr as last read; noted for the test's deadline.
+  std::string State() const;
+  void NoteState();
 
+  std::string subject_;  // its pid and command
   pid_t pid_ = -1;
   int stderr_ = -1;
   int status_ = -1;

@@ -157,7 +157,8 @@ TEST_F(WineInstallerTest, InstallsRunsAndUninstallsSilently) {
   // The uninstaller runs a copy of itself from a temporary folder and returns
   // at once, so its work is waited for.
   ASSERT_EQ(RunUnderWine({folder + "/Uninstall.exe", "/S"}, server.name()), 0);
-  EXPECT_TRUE(WaitUntil([&] { return !Exists(folder) && !Exists(shortcut); }))
+  EXPECT_TRUE(WaitUntil("the uninstaller to remove the program's folder and shortcut",
+                        [&] { return !Exists(folder) && !Exists(shortcut); }))
       << folder << " or " << shortcut << " is still there";
   EXPECT_EQ(QueryUninstallEntry(), 1) << "Apps & features still lists it";
 }

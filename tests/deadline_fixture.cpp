@@ -1,0 +1,25 @@
+// Tests that go wrong on purpose, run by deadline_check: one outlasts its
+// deadline in a wait, one is killed as CTest kills a test at its limit. Its
+// deadline is a few seconds, so that the check is quick.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "viewer_process.h"
+
+namespace {
+
+TEST(DeadlineFixture, OutlastsItsDeadline) {
+  Child sleeper({"sleep", "600"}, {});
+  ASSERT_TRUE(sleeper.Running()) << sleeper.Describe();
+  sleeper.WaitFor(Milliseconds(600000));
+}
+
+TEST(DeadlineFixture, IsKilledAfterALine) {
+  std::printf("a line before the kill\n");
+  std::raise(SIGKILL);
+}
+
+}  // namespace
