@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -496,12 +497,16 @@ void PrivateXServer::Stop() {
 
 // openbox as installed, but for the animation of a window shrinking into the
 // task bar: under load it can run for seconds, and a window shown again
-// meanwhile keeps the animation's size and place, off the screen.
+// meanwhile keeps the animation's size and place, off the screen. Written
+// aside and renamed into place, so that an openbox started by a test beside
+// this one never reads it half written.
 std::string WindowManagerConfiguration() {
   const std::string path = testing::TempDir() + "vireloop-openbox-rc.xml";
-  std::ofstream(path) << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
-                         "<theme><animateIconify>no</animateIconify></theme>"
-                         "</openbox_config>\n";
+  const std::string aside = path + "." + std::to_string(getpid());
+  std::ofstream(aside) << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                          "<theme><animateIconify>no</animateIconify></theme>"
+                          "</openbox_config>\n";
+  std::rename(aside.c_str(), path.c_str());
   return path;
 }
 
