@@ -57,7 +57,6 @@ void Report(const Watch& watch) {
   for (const auto& [subject, state] : watch.seen) {
     std::printf("  %s: %s\n", subject.c_str(), state.c_str());
   }
-  std::printf("[  FAILED  ] %s (deadline)\n", watch.test.c_str());
   std::fflush(stdout);
 }
 
@@ -70,8 +69,11 @@ void WatchOver(Watch& watch) {
                watch.armed && Clock::now() >= watch.deadline) {
       Report(watch);
       const std::vector<std::function<void()>> actions = watch.actions;
+      const std::string test = watch.test;
       lock.unlock();
       for (const auto& action : actions) action();
+      std::printf("[  FAILED  ] %s (deadline)\n", test.c_str());
+      std::fflush(stdout);
       std::_Exit(EXIT_FAILURE);
     }
   }

@@ -1,5 +1,6 @@
 #include "viewer_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -61,9 +62,48 @@ void Untrack(pid_t pid) {
   TheStarted().pids.erase(pid);
 }
 
+std::string FirstLineOf(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  return line;
+}
+
+// What the kernel says a process (or a thread, "self/task/N") is doing: its
+// state (R running, S sleeping, D in an uninterruptible wait, Z ended but not
+// reaped) and the kernel function it waits in.
+std::string KernelView(const std::string& process) {
+  const std::string stat = FirstLineOf("/proc/" + process + "/stat");
+  const std::size_t name = stat.rfind(')');
+  if (name == std::string::npos || name + 2 >= stat.size()) return "gone";
+  const std::string wchan = FirstLineOf("/proc/" + process + "/wchan");
+  return "state " + stat.substr(name + 2, 1) +
+         (wchan.empty() || wchan == "0" ? "" : ", waiting in " + wchan);
+}
+
+// At the deadline: where the test's own threads and the processes it started
+// are, then the processes killed.
 const bool kKilledAtDeadline = [] {
   AtDeadline([] {
+    std::printf("The test's threads:\n");
+    if (DIR* tasks = opendir("/proc/self/task")) {
+      while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        const std::string thread = std::string("self/task/") + task->d_name;
+        std::printf("  %s: %s\n", task->d_name, KernelView(thread).c_str());
+      }
+      closedir(tasks);
+    }
     const std::lock_guard<std::mutex> lock(TheStarted().mutex);
+    std::printf("The processes it started%s\n", TheStarted().pids.empty() ? ": none" : ":");
+    for (const pid_t pid : TheStarted().pids) {
+      std::string command = FirstLineOf("/proc/" + std::to_string(pid) + "/cmdline");
+      std::replace(command.begin(), command.end(), '\0', ' ');
+      if (!command.empty()) command.pop_back();  // the last word's end
+      std::printf("  %d, `%s`: %s\n", pid, command.c_str(),
+                  KernelView(std::to_string(pid)).c_str());
+    }
+    std::fflush(stdout);
     for (const pid_t pid : TheStarted().pids) kill(pid, SIGKILL);
   });
   return true;
