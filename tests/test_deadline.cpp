@@ -28,7 +28,7 @@ struct Watch {
   std::mutex mutex;
   std::condition_variable changed;
   bool started = false;  // the watching thread
-  bool armed = false;    // a test is running
+  bool armed = false;    // a test has begun
   std::string test;      // Suite.Name
   Clock::time_point deadline;
   std::vector<std::string> waits;  // outermost first
@@ -46,7 +46,7 @@ Watch& TheWatch() {
 void Report(const Watch& watch) {
   std::fflush(stdout);
   std::printf(
-      "%s: Failure\nThe test's deadline passed: %s still running %d s after it began, "
+      "%s: Failure\nThe test's deadline passed: %s began %d s ago and its process still runs, "
       "%d s before CTest's limit of %d s.\n",
       __FILE__, watch.test.c_str(), kDeadlineSeconds, kMarginSeconds, kProcessLimitSeconds);
   std::string waits;
@@ -94,18 +94,19 @@ void Arm(std::string test) {
   watch.changed.notify_all();
 }
 
-void Disarm() {
+// The test is over, but its process still has to end: the deadline holds
+// for the cleaning up after it and for the process's exit too.
+void AwaitExit() {
   Watch& watch = TheWatch();
   const std::lock_guard<std::mutex> lock(watch.mutex);
-  watch.armed = false;
-  watch.changed.notify_all();
+  watch.waits = {"the test's process to end, the test being over"};
 }
 
 class DeadlineListener : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo& info) override {
     Arm(std::string(info.test_suite_name()) + "." + info.name());
   }
-  void OnTestEnd(const testing::TestInfo&) override { Disarm(); }
+  void OnTestEnd(const testing::TestInfo&) override { AwaitExit(); }
 };
 
 const bool kInstalled = [] {

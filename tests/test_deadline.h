@@ -1,10 +1,11 @@
 #pragma once
 
-// A deadline over each test, some seconds inside the time limit that CTest
-// gives its process: a test still running then fails with a report of what it
-// was waiting for and what it last saw of its subjects, and its processes are
-// killed, rather than CTest killing it without a word. The tests' standard
-// output is flushed line by line, so that every line a test printed is kept.
+// A deadline over each test and the end of its process, some seconds inside
+// the time limit that CTest gives that process: a test still running then
+// fails with a report of what it was waiting for and what it last saw of its
+// subjects, and its processes are killed, rather than CTest killing it
+// without a word. The tests' standard output is flushed line by line, so
+// that every line a test printed is kept.
 
 #include <functional>
 #include <string>
