@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <iterator>
@@ -163,7 +164,9 @@ TEST(ViewerWithoutDisplayTest, FailsWithGlutsMessage) {
 TEST_F(ViewerProcessTest, ClosingTheWindowReleasesTheBand) {
   // Valgrind lists every block still allocated at exit; none may come from
   // building the band, whose storage the mesh's destructor releases.
-  const std::string log = testing::TempDir() + "vireloop-valgrind.log";
+  // One for each test process: suites run side by side would share it.
+  const std::string log =
+      testing::TempDir() + "vireloop-valgrind-" + std::to_string(getpid()) + ".log";
   std::vector<std::string> command{VIRELOOP_VALGRIND, "--leak-check=full", "--show-leak-kinds=all",
                                    "--log-file=" + log};
   const std::vector<std::string> viewer = ViewerCommand();
@@ -181,6 +184,7 @@ TEST_F(ViewerProcessTest, ClosingTheWindowReleasesTheBand) {
   const std::string report((std::istreambuf_iterator<char>(file)), {});
   ASSERT_NE(report.find("HEAP SUMMARY"), std::string::npos) << "no report in " << log;
   EXPECT_EQ(report.find("BuildBand"), std::string::npos) << report;
+  std::remove(log.c_str());
 }
 #endif
 
