@@ -94,7 +94,7 @@ void DrawFrame(int elapsedMs) {
 }
 
 void Display() {
-  if (!WindowCanShowFrames()) return;  // unseen, or too large for the renderer to present
+  if (!WindowCanShowFrames()) return;  // nothing of the window can be seen
   DrawFrame(glutGet(GLUT_ELAPSED_TIME));
   glFlush();
   glutSwapBuffers();

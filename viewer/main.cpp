@@ -17,8 +17,7 @@ namespace {
 constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
 constexpr char kBrokenContext[] =
-    "vireloop: the display's OpenGL context does not work (no version, or a viewport limit of 0);"
-    " see what `glxinfo -B` reports, and render without LIBGL_ALWAYS_INDIRECT";
+    "vireloop: the display's OpenGL context does not work (no version, or a viewport limit of 0)";
 
 }  // namespace
 
@@ -44,7 +43,7 @@ int main(int argc, char** argv) {
   InitGL();
   // A limit of 0 would hold the scene at 1 x 1 pixel, whatever the window's size.
   if (!ContextWorks()) {
-    std::fprintf(stderr, "%s\n", kBrokenContext);
+    std::fprintf(stderr, "%s; %s\n", kBrokenContext, BrokenContextAdvice());
     return kFailureStatus;
   }
   GrowToRequestedSize(*geometry);

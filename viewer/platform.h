@@ -22,8 +22,13 @@ constexpr int kGeometryYNegative = 0x20;
 int ParseGeometryString(const char* value, int& x, int& y, unsigned& width, unsigned& height);
 
 // Whether a window that cannot be seen may be gone without a word, destroyed
-// by another client, so that the viewer asks after it now and then.
+// by another program, so that the viewer asks after it now and then: asking
+// after a window that is gone is an error that ends the run.
 bool UnseenWindowMayVanish();
+
+// What to look into when the context does not work (no version, or a viewport
+// limit of 0), as the end of the line that says so.
+const char* BrokenContextAdvice();
 
 // Whether the scene is drawn in a child window of the top-level's, which only
 // the viewer sizes (where the renderer reads the window's size afresh for

@@ -29,15 +29,15 @@ bool SceneIsTopLevel() { return sceneWindow != 0 && sceneWindow == topLevelWindo
 
 // Ends whatever makes the top-level current. GLUT puts back the window that was
 // current before each frame it draws: were that the top-level, every frame
-// would switch contexts twice, each switch a round trip to the X server.
+// would switch contexts twice, each switch a round trip to the windowing
+// system.
 void MakeSceneCurrent() {
   if (sceneWindow) glutSetWindow(sceneWindow);
 }
 
-// freeglut reports a window that another client destroyed only as hidden.
-// Asking the server where the window is answers for a minimised one; for a
-// destroyed one Xlib reports BadWindow and ends the process, as for any other
-// X error.
+// freeglut reports a window that another program destroyed only as hidden.
+// Asking where the window is answers for a minimised one; for a destroyed one
+// the windowing system reports an error, which ends the run (platform.h).
 void WindowProbe(int) {
   probing = unseen;
   if (!unseen) return;
@@ -119,7 +119,7 @@ void Reshape(int width, int height) {
 
 WindowSize FitRenderer(WindowSize size) {
   const WindowSize limit = RendererLimit();
-  // X refuses a window of no width or height.
+  // Windowing systems refuse a window of no width or height.
   return {std::max(1, std::min(size.width, limit.width)),
           std::max(1, std::min(size.height, limit.height))};
 }
@@ -147,7 +147,7 @@ void ReshapeTopLevel(int width, int height) {
 void Idle() { glutPostWindowRedisplay(sceneWindow); }
 
 void WindowStatus(int state) {
-  // X reports a window that is shaded, or covered by another, as fully
+  // A window that is shaded, or covered by another, is reported as fully
   // covered: nothing of it can be seen, as when it is hidden.
   unseen = state == GLUT_HIDDEN || state == GLUT_FULLY_COVERED;
   UpdateIdle();

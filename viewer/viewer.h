@@ -27,12 +27,13 @@ bool ContextWorks();
 // larger than the screen, which every renderer can draw.
 void RequestWindow(const WindowGeometry& geometry);
 
-// On X the top-level window titled "Vireloop" never draws: the scene is drawn
-// in a child window that fills it and that only the viewer sizes, never
-// beyond RendererLimit(). The renderer reads a window's size afresh for each
-// frame, and another client may make the top-level any size at any moment.
-// Where the platform has no such child window (SceneHasChildWindow), the
-// top-level draws the scene itself and Reshape asks it back within the limit.
+// Where the platform gives the scene a child window (SceneHasChildWindow),
+// the top-level window titled "Vireloop" never draws: the scene is drawn in a
+// child window that fills it and that only the viewer sizes, never beyond
+// RendererLimit(). The renderer reads a window's size afresh for each frame,
+// and another program may make the top-level any size at any moment.
+// Elsewhere the top-level draws the scene itself and Reshape asks it back
+// within the limit.
 
 // With `topLevel` current: tells the window manager the largest size the
 // renderer draws, and creates the scene's window at the top-level's size
@@ -49,9 +50,10 @@ void GrowToRequestedSize(const WindowGeometry& geometry);
 WindowSize FitRenderer(WindowSize size);
 
 // The top-level's callbacks. Where the scene's window does not cover it the
-// X server paints it black. A reshape sizes the scene's window to fit and
-// asks a top-level larger than RendererLimit() back within it, once GLUT has
-// handled the events at hand, so that only the latest size counts. Pixels.
+// windowing system paints it black (LimitTopLevelWindow). A reshape sizes the
+// scene's window to fit and asks a top-level larger than RendererLimit() back
+// within it, once GLUT has handled the events at hand, so that only the
+// latest size counts. Pixels.
 void DisplayNothing();
 void ReshapeTopLevel(int width, int height);
 
@@ -62,8 +64,9 @@ void Reshape(int width, int height);
 void Idle();
 // The top-level's status: GLUT_HIDDEN, GLUT_FULLY_COVERED,
 // GLUT_PARTIALLY_RETAINED, ... A hidden or fully covered window gets no
-// frames, only a check now and then that it still exists: if another client
-// has destroyed it, Xlib's error handler ends the run.
+// frames, and, where the platform says such a window may vanish
+// (UnseenWindowMayVanish), a check now and then that it still exists: one
+// that another program has destroyed ends the run.
 void WindowStatus(int state);
 // Whether frames are drawn: some of the window can be seen.
 bool WindowCanShowFrames();

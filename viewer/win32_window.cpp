@@ -48,7 +48,15 @@ int ParseGeometryString(const char* value, int& x, int& y, unsigned& width, unsi
 // draws itself, and its size reaches the renderer only through its reshape.
 bool SceneHasChildWindow() { return false; }
 
+// Under Wine, where this build is tested, the window is an X window too,
+// which any X client may destroy; on Windows the check costs one query every
+// half second while nothing of the window is seen.
 bool UnseenWindowMayVanish() { return true; }
+
+// Windows' OpenGL is the graphics driver's.
+const char* BrokenContextAdvice() {
+  return "install the graphics card's driver from its maker, which brings its OpenGL";
+}
 
 // Windows has no size hint that a window manager reads; the top-level's
 // reshape asks a window larger than the renderer's limit back within it.

@@ -30,7 +30,15 @@ int ParseGeometryString(const char* value, int& x, int& y, unsigned& width, unsi
 
 bool SceneHasChildWindow() { return true; }
 
+// Any X client may destroy any window. Asked after, a destroyed window gives
+// BadWindow, and Xlib's error handler ends the process with status 1.
 bool UnseenWindowMayVanish() { return true; }
+
+// The X server offers a GL that reports no version or no viewport when it
+// renders through itself (indirect rendering) without the support for it.
+const char* BrokenContextAdvice() {
+  return "see what `glxinfo -B` reports, and render without LIBGL_ALWAYS_INDIRECT";
+}
 
 void LimitTopLevelWindow(int maxWidth, int maxHeight) {
   if (maxWidth < 1 || maxHeight < 1) return;  // no limit known: a context that does not work
