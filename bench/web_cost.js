@@ -12,15 +12,15 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { launch } = require('../tests/web/page_driver');
+const {launch} = require('../tests/web/page_driver');
 
 const kSizes = [[500, 350], [1024, 768]];
 
 // Counts the page's frames by their flush, the last GL call of each.
 function countFrames() {
-  window.__frames = { count: 0, first: null };
+  window.__frames = {count: 0, first: null};
   const flush = WebGLRenderingContext.prototype.flush;
-  WebGLRenderingContext.prototype.flush = function () {
+  WebGLRenderingContext.prototype.flush = function() {
     window.__frames.count += 1;
     if (window.__frames.first === null) window.__frames.first = performance.now();
     return flush.call(this);
@@ -29,7 +29,7 @@ function countFrames() {
 
 async function measure(browser, file, [width, height], seconds) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height });
+  await page.setViewport({width, height});
   await page.evaluateOnNewDocument(countFrames);
   const client = await page.createCDPSession();
   await client.send('Performance.enable');
@@ -38,9 +38,10 @@ async function measure(browser, file, [width, height], seconds) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   const first = await page.evaluate(() => window.__frames.first);
-  await new Promise((resolve) => setTimeout(resolve, 1000)); // past the start
-  const busy = async () => (await client.send('Performance.getMetrics')).metrics
-    .find((m) => m.name === 'TaskDuration').value;
+  await new Promise((resolve) => setTimeout(resolve, 1000));  // past the start
+  const busy = async () => (await client.send('Performance.getMetrics'))
+                               .metrics.find((m) => m.name === 'TaskDuration')
+                               .value;
   const framesBefore = await page.evaluate(() => window.__frames.count);
   const busyBefore = await busy();
   const start = Date.now();
@@ -65,7 +66,7 @@ async function main() {
     for (const size of kSizes) {
       const empty = await measure(browser, emptyFile, size, Number(seconds));
       const viewer = await measure(browser, pageFile, size, Number(seconds));
-      rows.push({ size, viewer, empty });
+      rows.push({size, viewer, empty});
     }
   } finally {
     await browser.close();
@@ -73,19 +74,29 @@ async function main() {
   const ratio = (a, b) => (a / b).toFixed(2);
   console.log('| page of | measure | vireloop.html | empty WebGL page | ratio |');
   console.log('| --- | --- | ---: | ---: | ---: |');
-  for (const { size, viewer, empty } of rows) {
+  for (const {size, viewer, empty} of rows) {
     const at = `${size[0]} × ${size[1]}`;
     console.log(`| ${at} | frames per second | ${viewer.fps} | ${empty.fps} | |`);
-    console.log(`| ${at} | navigation to first frame, ms | ${viewer.firstFrameMs} | ${empty.firstFrameMs} | |`);
-    console.log(`| ${at} | main thread busy per frame, ms | ${viewer.busyMsPerFrame} | ${empty.busyMsPerFrame} |` +
-      ` ${ratio(viewer.busyMsPerFrame, empty.busyMsPerFrame)} × |`);
-    console.log(`| ${at} | main thread busy, share of the time | ${(100 * viewer.busyShare).toFixed(1)} % |` +
-      ` ${(100 * empty.busyShare).toFixed(1)} % | ${ratio(viewer.busyShare, empty.busyShare)} × |`);
+    console.log(`| ${at} | navigation to first frame, ms | ${viewer.firstFrameMs} | ${
+        empty.firstFrameMs} | |`);
+    console.log(
+        `| ${at} | main thread busy per frame, ms | ${viewer.busyMsPerFrame} | ${
+            empty.busyMsPerFrame} |` +
+        ` ${ratio(viewer.busyMsPerFrame, empty.busyMsPerFrame)} × |`);
+    console.log(
+        `| ${at} | main thread busy, share of the time | ${
+            (100 * viewer.busyShare).toFixed(1)} % |` +
+        ` ${(100 * empty.busyShare).toFixed(1)} % | ${
+            ratio(viewer.busyShare, empty.busyShare)} × |`);
   }
   const bytes = fs.readFileSync(pageFile);
   console.log();
-  console.log(`The page is ${(bytes.length / 1024).toFixed(0)} KiB, ` +
-    `${(zlib.gzipSync(bytes, { level: 9 }).length / 1024).toFixed(0)} KiB gzipped.`);
+  console.log(
+      `The page is ${(bytes.length / 1024).toFixed(0)} KiB, ` +
+      `${(zlib.gzipSync(bytes, {level: 9}).length / 1024).toFixed(0)} KiB gzipped.`);
 }
 
-main().catch((error) => { console.error(error); process.exit(1); });
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -7,7 +7,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawnSync } = require('child_process');
+const {spawnSync} = require('child_process');
 const puppeteer = require('puppeteer-core');
 
 // Every wait polls: a passing run returns at once, and the limit holds on a
@@ -38,10 +38,12 @@ const kBrowsers = {
     browser: 'chrome',
     executable: process.env.VIRELOOP_CHROMIUM || onPath('chromium'),
     headless: true,
-    args: ['--use-angle=gl-egl', '--ignore-gpu-blocklist', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+    args: [
+      '--use-angle=gl-egl', '--ignore-gpu-blocklist', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'
+    ],
     prefs: {},
-    noWebGL: { args: ['--disable-webgl'], prefs: {} },
+    noWebGL: {args: ['--disable-webgl'], prefs: {}},
   },
   firefox: {
     browser: 'firefox',
@@ -49,13 +51,11 @@ const kBrowsers = {
     headless: false,
     args: [],
     prefs: {},
-    noWebGL: { args: [], prefs: { 'webgl.disabled': true } },
+    noWebGL: {args: [], prefs: {'webgl.disabled': true}},
   },
 };
 
-function sleep(ms) {
-  return new Promise((resolve) => setTimeout(resolve, ms));
-}
+function sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
 
 // Polls `probe` until it returns something other than undefined or false.
 async function waitFor(what, probe) {
@@ -72,22 +72,25 @@ async function waitFor(what, probe) {
 function watchPage() {
   const realNow = Date.now.bind(Date);
   const start = realNow();
-  let elapsed = 0; // ms past the page's start, as the test sets it
+  let elapsed = 0;  // ms past the page's start, as the test sets it
   Date.now = () => start + elapsed;
-  const seen = { flushes: [], askedWhileHidden: [], gl: null };
+  const seen = {flushes: [], askedWhileHidden: [], gl: null};
   window.__vireloopTest = {
     setClock(ms) { elapsed = ms; },
     seen,
   };
   const getContext = HTMLCanvasElement.prototype.getContext;
-  HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+  HTMLCanvasElement.prototype.getContext = function(type, attributes) {
     const isWebGL = type === 'webgl' || type === 'experimental-webgl';
-    const context = getContext.call(this, type,
-      isWebGL ? { ...attributes, preserveDrawingBuffer: true } : attributes);
+    const context = getContext.call(
+        this, type, isWebGL ? {...attributes, preserveDrawingBuffer: true} : attributes);
     if (isWebGL && context && this.id === 'canvas' && !seen.gl) {
       seen.gl = context;
       const flush = context.flush.bind(context);
-      context.flush = () => { seen.flushes.push(elapsed); flush(); };
+      context.flush = () => {
+        seen.flushes.push(elapsed);
+        flush();
+      };
     }
     return context;
   };
@@ -103,7 +106,7 @@ function watchPage() {
 }
 
 // Starts BROWSER on a profile of its own, which close() removes.
-async function launch(browserName, { noWebGL = false } = {}) {
+async function launch(browserName, {noWebGL = false} = {}) {
   const setup = kBrowsers[browserName];
   if (!setup) throw new Error(`no browser ${browserName}`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vireloop-web-'));
@@ -116,14 +119,14 @@ async function launch(browserName, { noWebGL = false } = {}) {
     headless: setup.headless,
     userDataDir: profile,
     args,
-    extraPrefsFirefox: { ...setup.prefs, ...(noWebGL ? setup.noWebGL.prefs : {}) },
+    extraPrefsFirefox: {...setup.prefs, ...(noWebGL ? setup.noWebGL.prefs : {})},
     defaultViewport: null,
     protocolTimeout: kPatienceMs,
   });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, {recursive: true, force: true});
   };
   return browser;
 }
@@ -133,20 +136,22 @@ class PageRun {
   // pixel ratio of `ratio`, with WebGL turned off if `noWebGL`, in a tab
   // behind another if `background` (run.page.bringToFront() shows it).
   // `pageFile` may also be an http:// URL.
-  static async open(browserName, pageFile,
-    { width = 300, height = 300, ratio = 1, noWebGL = false, background = false } = {}) {
-    const browser = await launch(browserName, { noWebGL });
+  static async open(
+      browserName, pageFile,
+      {width = 300, height = 300, ratio = 1, noWebGL = false, background = false} = {}) {
+    const browser = await launch(browserName, {noWebGL});
     const run = new PageRun(browser);
     run.page = (await browser.pages())[0] || (await browser.newPage());
     run.page.on('pageerror', (error) => run.errors.push(String(error.message || error)));
     run.page.on('request', (request) => run.requests.push(request.url()));
-    await run.page.setViewport({ width, height, deviceScaleFactor: ratio });
+    await run.page.setViewport({width, height, deviceScaleFactor: ratio});
     await run.page.evaluateOnNewDocument(watchPage);
     run.url = /^https?:/.test(pageFile) ? pageFile : 'file://' + path.resolve(pageFile);
     if (background) {
       await (await browser.newPage()).bringToFront();
-      await waitFor('the tab to be behind another', () =>
-        run.evaluate(() => document.visibilityState === 'hidden'));
+      await waitFor(
+          'the tab to be behind another',
+          () => run.evaluate(() => document.visibilityState === 'hidden'));
     }
     await run.page.goto(run.url);
     return run;
@@ -158,13 +163,9 @@ class PageRun {
     this.requests = [];
   }
 
-  close() {
-    return this.browser.close();
-  }
+  close() { return this.browser.close(); }
 
-  evaluate(fn, ...args) {
-    return this.page.evaluate(fn, ...args);
-  }
+  evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
 
   // What the page shows beside the canvas, or '' while it shows only that.
   message() {
@@ -183,14 +184,10 @@ class PageRun {
     });
   }
 
-  flushCount() {
-    return this.evaluate(() => window.__vireloopTest.seen.flushes.length);
-  }
+  flushCount() { return this.evaluate(() => window.__vireloopTest.seen.flushes.length); }
 
   // The timers and frames the page asked for while hidden, by name.
-  askedWhileHidden() {
-    return this.evaluate(() => window.__vireloopTest.seen.askedWhileHidden);
-  }
+  askedWhileHidden() { return this.evaluate(() => window.__vireloopTest.seen.askedWhileHidden); }
 
   // Waits for a whole frame drawn at `ms`, then reads it back: RGB rows from
   // the top, as a PPM file has them. The clock stays at 0 until the program
@@ -201,8 +198,7 @@ class PageRun {
       window.__vireloopTest.setClock(t);
       return window.__vireloopTest.seen.flushes.length;
     }, ms);
-    await this.waitForFrames(`a frame at ${ms} ms`, (flushes) =>
-      flushes.slice(since).includes(ms));
+    await this.waitForFrames(`a frame at ${ms} ms`, (flushes) => flushes.slice(since).includes(ms));
     const frame = await this.evaluate(() => {
       const gl = window.__vireloopTest.seen.gl;
       const width = gl.drawingBufferWidth;
@@ -220,9 +216,9 @@ class PageRun {
       for (let i = 0; i < rgb.length; i += 0x8000) {
         text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
       }
-      return { width, height, rgb: btoa(text) };
+      return {width, height, rgb: btoa(text)};
     });
-    return { width: frame.width, height: frame.height, rgb: Buffer.from(frame.rgb, 'base64') };
+    return {width: frame.width, height: frame.height, rgb: Buffer.from(frame.rgb, 'base64')};
   }
 }
 
@@ -230,14 +226,15 @@ class PageRun {
 function desktopFrames(snapshot, width, height, moments) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vireloop-snapshot-'));
   try {
-    const result = spawnSync(snapshot, [String(width), String(height), path.join(dir, 'frame'),
-      ...moments.map(String)], { encoding: 'utf8', timeout: kPatienceMs });
+    const result = spawnSync(
+        snapshot, [String(width), String(height), path.join(dir, 'frame'), ...moments.map(String)],
+        {encoding: 'utf8', timeout: kPatienceMs});
     if (result.status !== 0) {
       throw new Error(`${snapshot} failed (${result.status}): ${result.stderr}`);
     }
     return moments.map((_, i) => readPpm(path.join(dir, `frame${String(i).padStart(4, '0')}.ppm`)));
   } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
+    fs.rmSync(dir, {recursive: true, force: true});
   }
 }
 
@@ -245,8 +242,11 @@ function readPpm(file) {
   const data = fs.readFileSync(file);
   const header = data.toString('latin1', 0, 32).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
   if (!header) throw new Error(`${file} is not a binary PPM`);
-  return { width: Number(header[1]), height: Number(header[2]),
-    rgb: data.subarray(header[0].length) };
+  return {
+    width: Number(header[1]),
+    height: Number(header[2]),
+    rgb: data.subarray(header[0].length)
+  };
 }
 
 // How two frames of one size differ: in how many pixels, and by how much at
@@ -263,7 +263,15 @@ function compareFrames(a, b) {
     if (worst > 0) pixels += 1;
     most = Math.max(most, worst);
   }
-  return { pixels, most, share: pixels / (a.width * a.height) };
+  return {pixels, most, share: pixels / (a.width * a.height)};
 }
 
-module.exports = { launch, PageRun, desktopFrames, compareFrames, waitFor, sleep, kPatienceMs };
+module.exports = {
+  launch,
+  PageRun,
+  desktopFrames,
+  compareFrames,
+  waitFor,
+  sleep,
+  kPatienceMs
+};

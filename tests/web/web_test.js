@@ -9,7 +9,7 @@
 
 const fs = require('fs');
 const http = require('http');
-const { PageRun, desktopFrames, compareFrames, waitFor, sleep } = require('./page_driver');
+const {PageRun, desktopFrames, compareFrames, waitFor, sleep} = require('./page_driver');
 
 const page = process.env.VIRELOOP_PAGE;
 const snapshot = process.env.VIRELOOP_SNAPSHOT;
@@ -23,12 +23,10 @@ function expect(condition, what) {
 // "WIDTHxHEIGHT" and "T1,T2,..." as the frame checks take them.
 function parseShape(text) {
   const [width, height] = text.split('x').map(Number);
-  return { width, height };
+  return {width, height};
 }
 
-function parseMoments(text) {
-  return text.split(',').map(Number);
-}
+function parseMoments(text) { return text.split(',').map(Number); }
 
 async function withPage(browser, options, body) {
   const run = await PageRun.open(browser, options.page || page, options);
@@ -47,8 +45,9 @@ async function frameDifferences(run, width, height, moments) {
   for (let i = 0; i < moments.length; ++i) {
     const frame = await run.frameAt(moments[i]);
     const difference = compareFrames(frame, desktop[i]);
-    console.log(`${width} x ${height} at ${moments[i]} ms: ${difference.pixels} pixels differ` +
-      ` (${(100 * difference.share).toFixed(3)} %), by ${difference.most} at most`);
+    console.log(
+        `${width} x ${height} at ${moments[i]} ms: ${difference.pixels} pixels differ` +
+        ` (${(100 * difference.share).toFixed(3)} %), by ${difference.most} at most`);
     differences.push(difference);
   }
   return differences;
@@ -57,11 +56,12 @@ async function frameDifferences(run, width, height, moments) {
 // Opened from `url`, the page draws, is titled "Vireloop", raises no error
 // and asks for nothing beyond itself.
 async function pageAlone(browser, url) {
-  await withPage(browser, { page: url }, async (run) => {
+  await withPage(browser, {page: url}, async (run) => {
     await run.frameAt(1000);
     const title = await run.evaluate(() => document.title);
-    console.log(`${run.url}: title "${title}"; requests: ` +
-      run.requests.map((u) => u.slice(0, 60)).join(' '));
+    console.log(
+        `${run.url}: title "${title}"; requests: ` +
+        run.requests.map((u) => u.slice(0, 60)).join(' '));
     expect(title === 'Vireloop', 'the title is not "Vireloop"');
     const others = run.requests.filter((u) => u !== run.url && !u.startsWith('data:'));
     expect(others.length === 0, `the page asked for ${others.join(', ')}`);
@@ -77,34 +77,34 @@ const checks = {
   // frames SHAPE MOMENTS PIXELS: equal to the desktop's, but for at most
   // PIXELS pixels that differ by 1 in a channel.
   async frames(browser, shape, moments, pixels) {
-    const { width, height } = parseShape(shape);
-    await withPage(browser, { width, height }, async (run) => {
+    const {width, height} = parseShape(shape);
+    await withPage(browser, {width, height}, async (run) => {
       const differences = await frameDifferences(run, width, height, parseMoments(moments));
-      expect(differences.every((d) => withinTolerance(d, Number(pixels))),
-        `a frame differs beyond ${pixels} pixels by 1`);
+      expect(
+          differences.every((d) => withinTolerance(d, Number(pixels))),
+          `a frame differs beyond ${pixels} pixels by 1`);
     });
   },
 
   // broken-frames PAGE SHAPE MOMENTS PIXELS: a page built without one of
   // the mends fails the frame check: every frame differs beyond it.
   async 'broken-frames'(browser, brokenPage, shape, moments, pixels) {
-    const { width, height } = parseShape(shape);
-    await withPage(browser, { width, height, page: brokenPage }, async (run) => {
+    const {width, height} = parseShape(shape);
+    await withPage(browser, {width, height, page: brokenPage}, async (run) => {
       const differences = await frameDifferences(run, width, height, parseMoments(moments));
-      expect(differences.every((d) => !withinTolerance(d, Number(pixels))),
-        'a frame of the broken page passes the frame check');
+      expect(
+          differences.every((d) => !withinTolerance(d, Number(pixels))),
+          'a frame of the broken page passes the frame check');
     });
   },
 
   // Opened from disk, or from a web server, it draws, titled "Vireloop", and
   // asks for nothing but itself: its program travels inside it, as a data: URL.
-  async 'file-alone'(browser) {
-    await pageAlone(browser, page);
-  },
+  async 'file-alone'(browser) { await pageAlone(browser, page); },
 
   async 'served-alone'(browser) {
     const server = http.createServer((request, response) => {
-      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
       response.end(fs.readFileSync(page));
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -119,28 +119,35 @@ const checks = {
   // and a resize that changes the page's aspect reaches the picture.
   async 'canvas-size'(browser, pixels) {
     for (const ratio of [1, 2]) {
-      await withPage(browser, { width: 200, height: 150, ratio }, async (run) => {
+      await withPage(browser, {width: 200, height: 150, ratio}, async (run) => {
         await run.frameAt(500);
         const sizes = async () => run.evaluate(() => {
           const canvas = document.getElementById('canvas');
           const box = canvas.getBoundingClientRect();
-          return { width: canvas.width, height: canvas.height, cssWidth: box.width,
-            cssHeight: box.height, ratio: devicePixelRatio };
+          return {
+            width: canvas.width,
+            height: canvas.height,
+            cssWidth: box.width,
+            cssHeight: box.height,
+            ratio: devicePixelRatio
+          };
         });
         const first = await sizes();
         console.log(`at ratio ${ratio}: ${JSON.stringify(first)}`);
-        expect(first.ratio === ratio && first.cssWidth === 200 && first.cssHeight === 150 &&
-          first.width === 200 * ratio && first.height === 150 * ratio,
-        'the canvas does not fill the page in device pixels');
+        expect(
+            first.ratio === ratio && first.cssWidth === 200 && first.cssHeight === 150 &&
+                first.width === 200 * ratio && first.height === 150 * ratio,
+            'the canvas does not fill the page in device pixels');
 
-        await run.page.setViewport({ width: 320, height: 100, deviceScaleFactor: ratio });
+        await run.page.setViewport({width: 320, height: 100, deviceScaleFactor: ratio});
         await waitFor('the canvas to take the new size', async () => {
           const now = await sizes();
           return now.width === 320 * ratio && now.height === 100 * ratio;
         });
         const [difference] = await frameDifferences(run, 320 * ratio, 100 * ratio, [2500]);
-        expect(withinTolerance(difference, Number(pixels)),
-          'after the resize, the frame is not the desktop\'s at that size');
+        expect(
+            withinTolerance(difference, Number(pixels)),
+            'after the resize, the frame is not the desktop\'s at that size');
       });
     }
   },
@@ -148,22 +155,30 @@ const checks = {
   // Where the browser draws less than the canvas asks, the canvas asks for
   // no more than it draws, keeping the page's aspect, and the picture fills it.
   async 'drawing-buffer'(browser) {
-    await withPage(browser, { width: 1000, height: 50, ratio: 20 }, async (run) => {
+    await withPage(browser, {width: 1000, height: 50, ratio: 20}, async (run) => {
       await run.frameAt(500);
       const seen = await run.evaluate(() => {
         const canvas = document.getElementById('canvas');
         const gl = window.__vireloopTest.seen.gl;
-        return { width: canvas.width, height: canvas.height, bufferWidth: gl.drawingBufferWidth,
-          bufferHeight: gl.drawingBufferHeight, viewport: [...gl.getParameter(gl.VIEWPORT)] };
+        return {
+          width: canvas.width,
+          height: canvas.height,
+          bufferWidth: gl.drawingBufferWidth,
+          bufferHeight: gl.drawingBufferHeight,
+          viewport: [...gl.getParameter(gl.VIEWPORT)]
+        };
       });
       console.log(`a page of 20000 x 1000 device pixels: ${JSON.stringify(seen)}`);
       expect(seen.width < 20000, 'the browser drew the whole canvas: nothing to check');
-      expect(Math.abs(seen.width / seen.height - 20) <= 20 / seen.height,
-        'the canvas lost the page\'s aspect');
-      expect(seen.bufferWidth === seen.width && seen.bufferHeight === seen.height,
-        'the drawing buffer is smaller than the canvas');
-      expect(seen.viewport.join() === [0, 0, seen.width, seen.height].join(),
-        'the picture does not fill the canvas');
+      expect(
+          Math.abs(seen.width / seen.height - 20) <= 20 / seen.height,
+          'the canvas lost the page\'s aspect');
+      expect(
+          seen.bufferWidth === seen.width && seen.bufferHeight === seen.height,
+          'the drawing buffer is smaller than the canvas');
+      expect(
+          seen.viewport.join() === [0, 0, seen.width, seen.height].join(),
+          'the picture does not fill the canvas');
     });
   },
 
@@ -174,16 +189,22 @@ const checks = {
       await run.frameAt(100);
       await run.evaluate(() => {
         const gl = window.__vireloopTest.seen.gl;
-        gl.drawArrays = () => { throw new Error('the test broke drawArrays'); };
+        gl.drawArrays = () => {
+          throw new Error('the test broke drawArrays');
+        };
       });
       await run.evaluate(() => window.__vireloopTest.setClock(200));
       const message = await waitFor('a message', () => run.message().then((m) => m || false));
       const canvasHidden = await run.evaluate(() => document.getElementById('canvas').hidden);
       console.log(`message: "${message}"; canvas hidden: ${canvasHidden}`);
-      expect(/fault/.test(message) && /drawArrays/.test(message), 'the message does not tell the fault');
+      expect(
+          /fault/.test(message) && /drawArrays/.test(message),
+          'the message does not tell the fault');
       expect(canvasHidden, 'the canvas still shows');
       await sleep(500);
-      expect(run.errors.length === 1, `the program went on after the fault: ${run.errors.length} errors`);
+      expect(
+          run.errors.length === 1,
+          `the program went on after the fault: ${run.errors.length} errors`);
     });
   },
 
@@ -194,21 +215,22 @@ const checks = {
       await run.frameAt(100);
       const other = await run.browser.newPage();
       await other.bringToFront();
-      await waitFor('the page to be hidden', () =>
-        run.evaluate(() => document.visibilityState === 'hidden'));
+      await waitFor(
+          'the page to be hidden', () => run.evaluate(() => document.visibilityState === 'hidden'));
       const flushes = await run.flushCount();
       // Browsers that still run a hidden page's frames do so once a second.
       await sleep(2500);
       const frames = (await run.flushCount()) - flushes;
       const asked = await run.askedWhileHidden();
-      console.log(`hidden for 2.5 s: ${frames} frames; asked for ${asked.length} callbacks` +
-        ` (${asked.join(', ')})`);
+      console.log(
+          `hidden for 2.5 s: ${frames} frames; asked for ${asked.length} callbacks` +
+          ` (${asked.join(', ')})`);
       expect(frames === 0, 'the hidden page drew frames');
       expect(asked.length === 0, 'the hidden page asked for callbacks');
 
       await run.page.bringToFront();
-      await waitFor('the page to be shown', () =>
-        run.evaluate(() => document.visibilityState === 'visible'));
+      await waitFor(
+          'the page to be shown', () => run.evaluate(() => document.visibilityState === 'visible'));
       await run.frameAt(4000);
       await run.frameAt(4500);
       console.log('shown again, it drew frames at 4000 and 4500 ms');
@@ -218,9 +240,10 @@ const checks = {
   // Opened in a tab behind another, the page draws no frame and, once its
   // start is over, asks for no callback; brought to the front, it animates.
   async 'opened-hidden'(browser) {
-    await withPage(browser, { background: true }, async (run) => {
-      await waitFor('the program to make its context', () =>
-        run.evaluate(() => window.__vireloopTest.seen.gl !== null));
+    await withPage(browser, {background: true}, async (run) => {
+      await waitFor(
+          'the program to make its context',
+          () => run.evaluate(() => window.__vireloopTest.seen.gl !== null));
       // Browsers that run a hidden page's timers and frames at all do so
       // once a second, so its start takes some seconds to play out.
       const quietMs = 2500;
@@ -231,8 +254,9 @@ const checks = {
         return after.length === before && after;
       });
       const frames = await run.flushCount();
-      console.log(`opened hidden: ${frames} frames; asked for ${asked.length} callbacks as it` +
-        ` started (${asked.join(', ')}), then none for ${quietMs} ms`);
+      console.log(
+          `opened hidden: ${frames} frames; asked for ${asked.length} callbacks as it` +
+          ` started (${asked.join(', ')}), then none for ${quietMs} ms`);
       expect(frames === 0, 'the hidden page drew frames');
 
       await run.page.bringToFront();
@@ -244,7 +268,7 @@ const checks = {
 
   // With WebGL turned off, the page says so and raises no error.
   async 'no-webgl'(browser) {
-    await withPage(browser, { noWebGL: true }, async (run) => {
+    await withPage(browser, {noWebGL: true}, async (run) => {
       const message = await waitFor('a message', () => run.message().then((m) => m || false));
       console.log(`message: "${message}"`);
       expect(/WebGL/.test(message), 'the message does not name WebGL');
