@@ -103,3 +103,17 @@ with_display() {
     xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
   fi
 }
+
+# reference_snapshot DIR: prints where build_reference_snapshot DIR puts this
+# machine's vireloop-snapshot, whose frames another platform's (the ARM
+# builds', the web page's) are held against.
+reference_snapshot() { echo "$1/tools/vireloop-snapshot"; }
+
+# build_reference_snapshot DIR JOBS: builds it in DIR. Needs $root.
+build_reference_snapshot() {
+  local dir=$1 jobs=$2
+  echo "== this machine's vireloop-snapshot" >&2
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRELOOP_WERROR=ON \
+    -DVIRELOOP_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$dir" -j "$jobs" --target vireloop-snapshot >/dev/null
+}
