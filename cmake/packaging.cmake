@@ -14,7 +14,7 @@ spinning, while the whole scene tilts to and fro. It takes no input and runs
 until its window is closed.")
 set(CPACK_STRIP_FILES ON)
 
-if(WIN32)
+if(VIRELOOP_PLATFORM STREQUAL win32)
   set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_PACKAGE_FILE_NAME vireloop-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Vireloop)
@@ -32,27 +32,25 @@ if(WIN32)
   set(CPACK_NSIS_MUI_UNIICON ${VIRELOOP_ICON})
   # Apps & features shows this icon beside the name.
   set(CPACK_NSIS_INSTALLED_ICON_NAME vireloop.exe)
-  include(CPack)
-  return()
-endif()
-
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(CMAKE_CROSSCOMPILING)
-  # The package of another architecture's build: its dependencies are read
-  # from the sysroot's libraries and the dpkg database that scripts/arm
-  # writes there, with dpkg's tools set for that architecture while CPack
-  # runs.
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VIRELOOP_DEBIAN_ARCH})
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-      ${CMAKE_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
-      ${CMAKE_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
-  set(VIRELOOP_PACKAGE_ENVIRONMENT ${CMAKE_BINARY_DIR}/package-environment.cmake)
-  file(WRITE ${VIRELOOP_PACKAGE_ENVIRONMENT}
-       "set(ENV{DPKG_ADMINDIR} \"${CMAKE_SYSROOT}/var/lib/dpkg\")\n"
-       "set(ENV{DEB_HOST_ARCH} ${VIRELOOP_DEBIAN_ARCH})\n")
-  set(CPACK_PROJECT_CONFIG_FILE ${VIRELOOP_PACKAGE_ENVIRONMENT})
+elseif(VIRELOOP_PLATFORM STREQUAL x11)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  if(CMAKE_CROSSCOMPILING)
+    # The package of another architecture's build: its dependencies are read
+    # from the sysroot's libraries and the dpkg database that scripts/arm
+    # writes there, with dpkg's tools set for that architecture while CPack
+    # runs.
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VIRELOOP_DEBIAN_ARCH})
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+        ${CMAKE_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+        ${CMAKE_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+    set(VIRELOOP_PACKAGE_ENVIRONMENT ${CMAKE_BINARY_DIR}/package-environment.cmake)
+    file(WRITE ${VIRELOOP_PACKAGE_ENVIRONMENT}
+         "set(ENV{DPKG_ADMINDIR} \"${CMAKE_SYSROOT}/var/lib/dpkg\")\n"
+         "set(ENV{DEB_HOST_ARCH} ${VIRELOOP_DEBIAN_ARCH})\n")
+    set(CPACK_PROJECT_CONFIG_FILE ${VIRELOOP_PACKAGE_ENVIRONMENT})
+  endif()
 endif()
 include(CPack)

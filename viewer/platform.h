@@ -1,8 +1,8 @@
 #pragma once
 
 // What the viewer needs of the windowing system beside GLUT: one file for
-// each, picked by the build (x_window.cpp for Xlib, win32_window.cpp for
-// Windows, web_window.cpp for a web page). Apart from the rest of the viewer
+// each platform, picked by the build (x11_window.cpp for Xlib,
+// win32_window.cpp for Windows, web_window.cpp for a web page). Apart from the rest of the viewer
 // also because Xlib's Display type would hide the Display() callback.
 
 // First thing in main, before any option is read: readies the process for

@@ -1,0 +1,161 @@
+# The tests that draw in real windows on an X server, or drive the real
+# executable among X clients, and the checks of the files that a Linux
+# desktop installs; included by CMakeLists.txt, in its scope.
+
+# A real GLUT window and context for the tests that need GL.
+add_library(gl_test_window STATIC gl_window.cpp)
+target_include_directories(gl_test_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(gl_test_window
+  PUBLIC viewer OpenGL::GL GLUT::GLUT GTest::gtest
+  PRIVATE vireloop_options)
+vireloop_test(band_test UNIT gl_test_window)
+vireloop_test(shell_test UNIT gl_test_window)
+vireloop_test(frame_test UNIT gl_test_window)
+vireloop_test(ask_back_test viewer GLUT::GLUT)
+target_sources(ask_back_test PRIVATE other_client.cpp)
+target_link_libraries(ask_back_test PRIVATE OpenGL::GLX X11::X11)
+# Its memory reading is its own only when no other test loads the machine.
+vireloop_test(soak_test SERIAL gl_test_window)
+target_sources(frame_test PRIVATE allocation_count.cpp)
+
+# viewer_process_library(NAME COMMAND...): drives the real executable as a
+# child process, started by COMMAND: the program, after whatever runs it (an
+# emulator, Wine), which takes the viewer's arguments.
+function(viewer_process_library name)
+  add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/tests/viewer_process.cpp)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PUBLIC GTest::gtest X11::X11 OpenGL::GLX
+                        PRIVATE vireloop_options)
+  # The words as string literals, to start a std::vector<std::string> with.
+  set(words ${ARGN})
+  list(TRANSFORM words PREPEND "\"")
+  list(TRANSFORM words APPEND "\"")
+  list(JOIN words "," literals)
+  target_compile_definitions(${name} PRIVATE VIRELOOP_VIEWER_COMMAND=${literals}
+                             PUBLIC VIRELOOP_SLOWDOWN=${vireloop_slowdown})
+endfunction()
+# In a build for another architecture the tests' own processes run under the
+# emulator, and so must the viewer they start.
+viewer_process_library(viewer_process ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:vireloop>)
+add_dependencies(viewer_process vireloop)
+
+# A test that outlasts its deadline, and one killed outright, on purpose: the
+# report, the kill of what it started and the lines it printed are checked.
+add_executable(deadline_fixture deadline_fixture.cpp)
+target_link_libraries(deadline_fixture PRIVATE viewer_process GTest::gtest_main vireloop_options)
+math(EXPR fixture_timeout "3 * ${vireloop_slowdown}")
+vireloop_test_deadline(deadline_fixture ${fixture_timeout})
+add_test(NAME DeadlineReportsTheWaitAndKillsWhatTheTestStarted
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/deadline_check ${CMAKE_CROSSCOMPILING_EMULATOR}
+                 $<TARGET_FILE:deadline_fixture>)
+set_tests_properties(DeadlineReportsTheWaitAndKillsWhatTheTestStarted PROPERTIES
+                     TIMEOUT ${vireloop_test_timeout})
+
+vireloop_test(e2e_test viewer_process OpenGL::GLX)
+find_program(VIRELOOP_VALGRIND valgrind)
+# Valgrind runs only this machine's programs.
+if(VIRELOOP_VALGRIND AND NOT VIRELOOP_SANITIZE AND NOT vireloop_emulated)
+  target_compile_definitions(e2e_test PRIVATE VIRELOOP_VALGRIND="${VIRELOOP_VALGRIND}")
+endif()
+vireloop_test(fault_test viewer_process)
+# Each holds gigabytes between the viewer and the X server.
+vireloop_test(huge_window_test LOCK huge_window viewer_process)
+vireloop_test(window_state_test viewer_process)
+
+include(${PROJECT_SOURCE_DIR}/cmake/frame_moments.cmake)
+
+# This build's frames, drawn under the emulator, against this machine's own
+# build's (VIRELOOP_REFERENCE_SNAPSHOT), at several moments and in two shapes
+# of window: to the byte, or with up to VIRELOOP_EMULATED_FRAME_TOLERANCE
+# pixels a frame off by 1. VIRELOOP_EMULATED_GL_ENVIRONMENT names what the
+# emulated renderer needs to draw right; that it still draws wrong without
+# is a test of its own, so that a mended renderer is noticed.
+set(VIRELOOP_REFERENCE_SNAPSHOT "" CACHE FILEPATH
+    "This machine's vireloop-snapshot, whose frames an emulated build's are held against")
+if(vireloop_emulated AND VIRELOOP_REFERENCE_SNAPSHOT AND VIRELOOP_BUILD_TOOLS)
+  set(snapshot_check ${CMAKE_CURRENT_SOURCE_DIR}/snapshot_check)
+  set(within "")
+  if(VIRELOOP_EMULATED_FRAME_TOLERANCE)
+    set(within --within ${VIRELOOP_EMULATED_FRAME_TOLERANCE})
+  endif()
+  set(emulated_snapshot ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:vireloop-snapshot>)
+  set(fixed_snapshot -- env ${VIRELOOP_EMULATED_GL_ENVIRONMENT} ${emulated_snapshot})
+  add_test(NAME FramesEqualNative.Square
+           COMMAND ${snapshot_check} ${within} ${vireloop_square_frames}
+                   ${VIRELOOP_REFERENCE_SNAPSHOT} ${fixed_snapshot})
+  add_test(NAME FramesEqualNative.Wide
+           COMMAND ${snapshot_check} ${within} ${vireloop_wide_frames}
+                   ${VIRELOOP_REFERENCE_SNAPSHOT} ${fixed_snapshot})
+  set(frame_tests FramesEqualNative.Square FramesEqualNative.Wide)
+  if(VIRELOOP_EMULATED_GL_ENVIRONMENT)
+    add_test(NAME FramesDifferWithoutTheRendererSetting
+             COMMAND ${snapshot_check} --differ 5 ${vireloop_square_frames}
+                     ${VIRELOOP_REFERENCE_SNAPSHOT} -- ${emulated_snapshot})
+    list(APPEND frame_tests FramesDifferWithoutTheRendererSetting)
+  endif()
+  set_tests_properties(${frame_tests} PROPERTIES TIMEOUT ${vireloop_test_timeout})
+endif()
+
+# Debian's own check of the hardened executable. Two of its lines fail for any
+# program built on Debian 12: control flow protection needs start files built
+# with it, which that release's C library does not ship, and the fortify line
+# asks for calls the compiler could check, of which the viewer makes none.
+find_program(VIRELOOP_HARDENING_CHECK hardening-check)
+if(VIRELOOP_HARDENING_CHECK AND VIRELOOP_HARDEN AND NOT VIRELOOP_SANITIZE)
+  add_test(NAME HardeningCheck
+           COMMAND ${VIRELOOP_HARDENING_CHECK} --nofortify --nocfprotection
+                   $<TARGET_FILE:vireloop>)
+endif()
+
+# Control-flow protection reached the program's code where the processor has
+# it: the display callback, which GLUT calls through a pointer, begins with
+# the landing pad.
+set(landing_pad "")
+if(VIRELOOP_TAKES_fcf_protection)
+  set(landing_pad endbr64)
+elseif(VIRELOOP_TAKES_mbranch_protection_standard)
+  set(landing_pad paciasp)
+endif()
+if(landing_pad AND VIRELOOP_HARDEN AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_test(NAME ControlFlowProtection
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/control_flow_check ${CMAKE_OBJDUMP}
+                   $<TARGET_FILE:vireloop> _Z7Displayv ${landing_pad})
+endif()
+
+# The desktop entry, the metainfo (as built, with their translations) and the
+# Debian package, checked with the tools that distributions and software
+# centres use.
+set(vireloop_data ${CMAKE_BINARY_DIR}/data)
+find_program(VIRELOOP_DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(VIRELOOP_DESKTOP_FILE_VALIDATE)
+  add_test(NAME DesktopEntryIsValid
+           COMMAND ${VIRELOOP_DESKTOP_FILE_VALIDATE} ${vireloop_data}/${VIRELOOP_APP_ID}.desktop)
+endif()
+find_program(VIRELOOP_APPSTREAMCLI appstreamcli)
+if(VIRELOOP_APPSTREAMCLI)
+  add_test(NAME MetainfoIsValid
+           COMMAND ${VIRELOOP_APPSTREAMCLI} validate --no-net --strict
+                   ${vireloop_data}/${VIRELOOP_APP_ID}.metainfo.xml)
+endif()
+add_test(NAME TranslationsAreCompleteAndCurrent
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/translation_check ${PROJECT_SOURCE_DIR}
+                 ${vireloop_data} ${VIRELOOP_APP_ID})
+find_program(VIRELOOP_LINTIAN lintian)
+if(VIRELOOP_LINTIAN AND VIRELOOP_APPSTREAMCLI AND NOT VIRELOOP_SANITIZE)
+  add_test(NAME DebianPackageIsCleanAndListable
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_check ${CMAKE_BINARY_DIR}
+                   ${VIRELOOP_APP_ID} ${PROJECT_SOURCE_DIR}/po/LINGUAS)
+endif()
+
+# Every C++ and JavaScript file of the tree follows the project's .clang-format.
+find_program(VIRELOOP_CLANG_FORMAT clang-format)
+if(VIRELOOP_CLANG_FORMAT)
+  add_test(NAME SourcesFollowClangFormat
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/format_check ${VIRELOOP_CLANG_FORMAT}
+                   ${PROJECT_SOURCE_DIR})
+endif()
+
+# The Windows build, when one is named, under Wine.
+if(VIRELOOP_WINDOWS_BUILD)
+  add_subdirectory(windows)
+endif()
