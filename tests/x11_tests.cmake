@@ -9,7 +9,7 @@ target_link_libraries(gl_test_window
   PUBLIC viewer OpenGL::GL GLUT::GLUT GTest::gtest
   PRIVATE vireloop_options)
 vireloop_test(band_test UNIT gl_test_window)
-vireloop_test(shell_test UNIT gl_test_window)
+vireloop_test(window_test UNIT gl_test_window)
 vireloop_test(frame_test UNIT gl_test_window)
 vireloop_test(ask_back_test viewer GLUT::GLUT)
 target_sources(ask_back_test PRIVATE other_client.cpp)

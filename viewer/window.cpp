@@ -1,3 +1,7 @@
+// The viewer's windows: the top-level titled "Vireloop" and the scene's window
+// inside it, their GLUT callbacks and the timers that ask after them, and the
+// GL state set once their context exists (the lighting, the renderer's limit).
+
 #include <GL/freeglut.h>
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The viewer's windows and their callbacks in a real GLUT window: the
+// reshape's viewport and aspect, the scene kept within the renderer's limit,
+// frames only while the window can be seen, and the lighting state.
+
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +12,7 @@
 
 namespace {
 
-class ShellTest : public ::testing::Test {
+class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override { UseTestWindow(64, 64); }
 };
@@ -20,7 +24,7 @@ struct ReshapeCase {
 
 void PrintTo(const ReshapeCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
 
-class ReshapeTest : public ShellTest, public ::testing::WithParamInterface<ReshapeCase> {};
+class ReshapeTest : public WindowTest, public ::testing::WithParamInterface<ReshapeCase> {};
 
 TEST_P(ReshapeTest, SetsTheViewportAndAFiniteAspect) {
   const ReshapeCase& c = GetParam();
@@ -43,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReshapeTest,
 
 // The scene's window takes the top-level's size as far as the renderer can
 // draw, since Mesa's software renderer crashes drawing into a larger one.
-TEST_F(ShellTest, TheSceneFitsTheRendererWhateverTheTopLevelsSize) {
+TEST_F(WindowTest, TheSceneFitsTheRendererWhateverTheTopLevelsSize) {
   const WindowSize limit = RendererLimit();
   ASSERT_GT(limit.width, 64);
   ASSERT_GT(limit.height, 64);
@@ -67,7 +71,7 @@ TEST_F(ShellTest, TheSceneFitsTheRendererWhateverTheTopLevelsSize) {
 }
 
 // Nothing of a hidden or fully covered window can be seen: no frame is drawn.
-TEST_F(ShellTest, FramesAreDrawnOnlyIntoAWindowThatCanBeSeen) {
+TEST_F(WindowTest, FramesAreDrawnOnlyIntoAWindowThatCanBeSeen) {
   EXPECT_TRUE(WindowCanShowFrames());
   struct StatusCase {
     int state;
@@ -81,12 +85,12 @@ TEST_F(ShellTest, FramesAreDrawnOnlyIntoAWindowThatCanBeSeen) {
   }
 }
 
-TEST_F(ShellTest, AWorkingContextCountsAsWorking) {
+TEST_F(WindowTest, AWorkingContextCountsAsWorking) {
   EXPECT_TRUE(ContextWorks());
   EXPECT_GT(RendererLimit().width, 0);
 }
 
-TEST_F(ShellTest, InitGLEnablesTheLightingStateAndLeavesTheRestAtDefaults) {
+TEST_F(WindowTest, InitGLEnablesTheLightingStateAndLeavesTheRestAtDefaults) {
   InitGL();
   for (GLenum cap : {GL_COLOR_MATERIAL, GL_LIGHTING, GL_LIGHT0, GL_NORMALIZE, GL_DEPTH_TEST}) {
     EXPECT_TRUE(glIsEnabled(cap)) << "capability 0x" << std::hex << cap;
