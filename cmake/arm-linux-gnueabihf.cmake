@@ -6,13 +6,11 @@ set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(VIRELOOP_CROSS_TRIPLE arm-linux-gnueabihf)
 set(VIRELOOP_QEMU qemu-arm)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
-# How far the tests' waits and time limits stretch for emulation: under qemu
-# the viewer starts and closes 2 to 3 times slower than on this machine, and
-# draws a frame 80 times slower (10 against 800 frames a second at 300 x 300).
+# How far the tests' waits and time limits stretch for emulation; the
+# measurements it rests on are in docs/arm.md ("Speed under qemu").
 set(VIRELOOP_SLOWDOWN 10)
 # llvmpipe's vertex stage, compiled by LLVM, lights 32-bit ARM's frames far
-# too dark under qemu (11 to 18 % of the pixels wrong); Mesa's interpreted one
-# lights them as on this machine, but for its rounding: in 49 moments, up to 3
-# pixels a frame off by 1.
+# too dark under qemu; Mesa's interpreted one lights them as on this machine,
+# but for its rounding. docs/arm.md ("Frames") gives the figures.
 set(VIRELOOP_EMULATED_GL_ENVIRONMENT DRAW_USE_LLVM=0)
 set(VIRELOOP_EMULATED_FRAME_TOLERANCE 4)
