@@ -2,9 +2,10 @@
 
 # shellcheck disable=SC2034  # the arrays are read by the scripts that source this
 # gettext merges the translations into the desktop entry and the metainfo, the
-# latter through the ITS rules that appstream ships.
+# latter through the ITS rules that appstream ships; lowdown makes the manual
+# page from docs/usage.md.
 BUILD_PACKAGES=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev
-  gettext appstream)
+  gettext appstream lowdown)
 # Mesa's GL drivers, the software renderer llvmpipe among them.
 RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
 # A virtual X server for the tests' windows, a window manager to minimise and
