@@ -12,20 +12,9 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const {launch} = require('../tests/web/page_driver');
+const {countFrames, launch} = require('../tests/web/page_driver');
 
 const kSizes = [[500, 350], [1024, 768]];
-
-// Counts the page's frames by their flush, the last GL call of each.
-function countFrames() {
-  window.__frames = {count: 0, first: null};
-  const flush = WebGLRenderingContext.prototype.flush;
-  WebGLRenderingContext.prototype.flush = function() {
-    window.__frames.count += 1;
-    if (window.__frames.first === null) window.__frames.first = performance.now();
-    return flush.call(this);
-  };
-}
 
 async function measure(browser, file, [width, height], seconds) {
   const page = await browser.newPage();
@@ -34,20 +23,20 @@ async function measure(browser, file, [width, height], seconds) {
   const client = await page.createCDPSession();
   await client.send('Performance.enable');
   await page.goto('file://' + path.resolve(file));
-  while ((await page.evaluate(() => window.__frames.first)) === null) {
+  while ((await page.evaluate(() => window.__vireloopFrames.first)) === null) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  const first = await page.evaluate(() => window.__frames.first);
+  const first = await page.evaluate(() => window.__vireloopFrames.first);
   await new Promise((resolve) => setTimeout(resolve, 1000));  // past the start
   const busy = async () => (await client.send('Performance.getMetrics'))
                                .metrics.find((m) => m.name === 'TaskDuration')
                                .value;
-  const framesBefore = await page.evaluate(() => window.__frames.count);
+  const framesBefore = await page.evaluate(() => window.__vireloopFrames.count);
   const busyBefore = await busy();
   const start = Date.now();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const elapsed = (Date.now() - start) / 1000;
-  const frames = (await page.evaluate(() => window.__frames.count)) - framesBefore;
+  const frames = (await page.evaluate(() => window.__vireloopFrames.count)) - framesBefore;
   const busySeconds = (await busy()) - busyBefore;
   await page.close();
   return {

@@ -68,13 +68,29 @@ async function waitFor(what, probe) {
   }
 }
 
+// Runs in a page before its own script: counts its frames by their flush, the
+// last GL call of each, noting when the first came (performance.now(), ms)
+// and the page's clock at each, where a test sets one (window.__vireloopClock).
+function countFrames() {
+  const frames = {count: 0, first: null, clocks: []};
+  window.__vireloopFrames = frames;
+  const flush = WebGLRenderingContext.prototype.flush;
+  WebGLRenderingContext.prototype.flush = function() {
+    frames.count += 1;
+    if (frames.first === null) frames.first = performance.now();
+    if (window.__vireloopClock) frames.clocks.push(window.__vireloopClock());
+    return flush.call(this);
+  };
+}
+
 // Runs in the page before its own script.
 function watchPage() {
   const realNow = Date.now.bind(Date);
   const start = realNow();
   let elapsed = 0;  // ms past the page's start, as the test sets it
   Date.now = () => start + elapsed;
-  const seen = {flushes: [], askedWhileHidden: [], gl: null};
+  window.__vireloopClock = () => elapsed;
+  const seen = {askedWhileHidden: [], gl: null};
   window.__vireloopTest = {
     setClock(ms) { elapsed = ms; },
     seen,
@@ -84,14 +100,7 @@ function watchPage() {
     const isWebGL = type === 'webgl' || type === 'experimental-webgl';
     const context = getContext.call(
         this, type, isWebGL ? {...attributes, preserveDrawingBuffer: true} : attributes);
-    if (isWebGL && context && this.id === 'canvas' && !seen.gl) {
-      seen.gl = context;
-      const flush = context.flush.bind(context);
-      context.flush = () => {
-        seen.flushes.push(elapsed);
-        flush();
-      };
-    }
+    if (isWebGL && context && this.id === 'canvas' && !seen.gl) seen.gl = context;
     return context;
   };
   // What the page asks the browser to call back while hidden: timers and
@@ -146,6 +155,7 @@ class PageRun {
     run.page.on('request', (request) => run.requests.push(request.url()));
     await run.page.setViewport({width, height, deviceScaleFactor: ratio});
     await run.page.evaluateOnNewDocument(watchPage);
+    await run.page.evaluateOnNewDocument(countFrames);
     run.url = /^https?:/.test(pageFile) ? pageFile : 'file://' + path.resolve(pageFile);
     if (background) {
       await (await browser.newPage()).bringToFront();
@@ -180,11 +190,11 @@ class PageRun {
     await waitFor(what, async () => {
       const message = await this.message();
       if (message) throw new Error(`the page says: ${message}`);
-      return done(await this.evaluate(() => window.__vireloopTest.seen.flushes));
+      return done(await this.evaluate(() => window.__vireloopFrames.clocks));
     });
   }
 
-  flushCount() { return this.evaluate(() => window.__vireloopTest.seen.flushes.length); }
+  flushCount() { return this.evaluate(() => window.__vireloopFrames.count); }
 
   // The timers and frames the page asked for while hidden, by name.
   askedWhileHidden() { return this.evaluate(() => window.__vireloopTest.seen.askedWhileHidden); }
@@ -196,7 +206,7 @@ class PageRun {
     await this.waitForFrames('the first frame', (flushes) => flushes.length > 0);
     const since = await this.evaluate((t) => {
       window.__vireloopTest.setClock(t);
-      return window.__vireloopTest.seen.flushes.length;
+      return window.__vireloopFrames.clocks.length;
     }, ms);
     await this.waitForFrames(`a frame at ${ms} ms`, (flushes) => flushes.slice(since).includes(ms));
     const frame = await this.evaluate(() => {
@@ -267,6 +277,7 @@ function compareFrames(a, b) {
 }
 
 module.exports = {
+  countFrames,
   launch,
   PageRun,
   desktopFrames,
