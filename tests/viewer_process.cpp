@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iomanip>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -109,20 +108,22 @@ const bool kKilledAtDeadline = [] {
   return true;
 }();
 
+// Whether `pid` has ended, without waiting; if so it is reaped and `status`
+// is its exit status, or 128 + the signal's number where a signal ended it.
+bool Reaped(pid_t pid, int& status) {
+  int raw = 0;
+  if (waitpid(pid, &raw, WNOHANG) != pid) return false;
+  Untrack(pid);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return true;
+}
+
 // The exit status of `pid` once it has ended, or -1 if it is still running
-// after `limit`; 128 + the signal's number where a signal ended it.
+// after `limit`.
 int Reap(pid_t pid, Milliseconds limit) {
   int status = -1;
   WaitUntil(
-      "process " + std::to_string(pid) + " to end",
-      [&] {
-        int raw = 0;
-        if (waitpid(pid, &raw, WNOHANG) != pid) return false;
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        return true;
-      },
-      limit);
-  if (status >= 0) Untrack(pid);
+      "process " + std::to_string(pid) + " to end", [&] { return Reaped(pid, status); }, limit);
   return status;
 }
 
@@ -195,11 +196,8 @@ Child::~Child() {
 
 bool Child::Running() {
   DrainStderr();
-  int status = 0;
-  if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
-    Untrack(pid_);
+  if (pid_ > 0 && Reaped(pid_, status_)) {
     pid_ = -1;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     DrainStderr();  // what it wrote last
   }
   NoteState();
