@@ -27,8 +27,7 @@ constexpr int kDeadlineSeconds = kProcessLimitSeconds - kMarginSeconds;
 struct Watch {
   std::mutex mutex;
   std::condition_variable changed;
-  bool started = false;  // the watching thread
-  bool armed = false;    // a test has begun
+  bool started = false;  // the watching thread, from the first test's start
   std::string test;      // Suite.Name
   Clock::time_point deadline;
   std::vector<std::string> waits;  // outermost first
@@ -60,13 +59,12 @@ void Report(const Watch& watch) {
   std::fflush(stdout);
 }
 
+// Each test's start moves the deadline and wakes the thread to wait anew.
 void WatchOver(Watch& watch) {
   std::unique_lock<std::mutex> lock(watch.mutex);
   for (;;) {
-    if (!watch.armed) {
-      watch.changed.wait(lock);
-    } else if (watch.changed.wait_until(lock, watch.deadline) == std::cv_status::timeout &&
-               watch.armed && Clock::now() >= watch.deadline) {
+    if (watch.changed.wait_until(lock, watch.deadline) == std::cv_status::timeout &&
+        Clock::now() >= watch.deadline) {
       Report(watch);
       const std::vector<std::function<void()>> actions = watch.actions;
       const std::string test = watch.test;
@@ -84,7 +82,6 @@ void Arm(std::string test) {
   const std::lock_guard<std::mutex> lock(watch.mutex);
   watch.test = std::move(test);
   watch.deadline = Clock::now() + Seconds(kDeadlineSeconds);
-  watch.armed = true;
   watch.waits.clear();
   watch.seen.clear();
   if (!watch.started) {
