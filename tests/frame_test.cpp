@@ -206,6 +206,44 @@ TEST_F(FrameTest, WideWindowWidensTheViewWithoutStretching) {
   ExpectMarkerAt(wide, {3, 0, 0.8}, AnglesAt(0).theta);
 }
 
+// Rows of `picture` from `bottom`, `rows` of them, as a picture of their own.
+Picture Rows(const Picture& picture, int bottom, int rows) {
+  Picture part{picture.width, rows, {}};
+  const auto row = [&](int y) { return picture.rgb.begin() + 3 * picture.width * y; };
+  part.rgb.assign(row(bottom), row(bottom + rows));
+  return part;
+}
+
+bool TouchesTheSides(const Picture& picture, Pixel pixel) {
+  const Box box = BoundsOf(picture, pixel);
+  return box.left == 0 || box.right == picture.width - 1;
+}
+
+// Taller than wide, the window shows what a square one of its width shows,
+// with background above and below. At the sides of the ring the marker
+// reaches furthest across: on the face it starts on, its outer edge passes
+// the window's sides for a moment, in a square window as in a tall one; on
+// the other face it stays whole.
+TEST_F(FrameTest, TallWindowShowsTheSquarePictureOfItsWidthWithBackgroundAboveAndBelow) {
+  constexpr int kWidth = 300, kHeight = 520, kMargin = (kHeight - kWidth) / 2;
+  const struct {
+    int elapsedMs;
+    bool markerWhole;
+  } cases[] = {{1500, false}, {4500, false}, {7500, true}, {10500, true}};
+  for (const auto& c : cases) {
+    UseTestWindow(kWidth, kWidth);
+    const Picture square = Draw(c.elapsedMs);
+    UseTestWindow(kWidth, kHeight);
+    const Picture tall = Draw(c.elapsedMs);
+    SCOPED_TRACE(testing::Message() << c.elapsedMs << " ms");
+    EXPECT_TRUE(Rows(tall, kMargin, kWidth) == square);
+    EXPECT_EQ(Rows(tall, 0, kMargin).Count(Pixel::kBackground), kWidth * kMargin);
+    EXPECT_EQ(Rows(tall, kMargin + kWidth, kMargin).Count(Pixel::kBackground), kWidth * kMargin);
+    EXPECT_EQ(TouchesTheSides(tall, Pixel::kBlue) || TouchesTheSides(tall, Pixel::kRed),
+              !c.markerWhole);
+  }
+}
+
 TEST_F(FrameTest, FirstFrameLooksLikeAnyLaterOneAtTheSameTime) {
   g_band.faces.clear();
   g_band.vertices.clear();  // not yet built: the next frame builds it

@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -124,8 +125,9 @@ WindowPoint ProjectBandPoint(const Vec3& p, double theta, int width, int height)
                p.z * c + cross.z * s + k.z * dot * (1 - c)};
   // Band to eye coordinates: +x towards the eye at distance 10, +y left, +z down.
   const double eyeX = -r.y, eyeY = -r.z, depth = 10 - r.x;
-  const double f = 1 / std::tan(22.5 * kPi / 180);
+  // 45 degrees across the window's narrower side.
   const double aspect = static_cast<double>(width) / height;
+  const double f = std::min(1.0, aspect) / std::tan(22.5 * kPi / 180);
   const double ndcX = f / aspect * eyeX / depth;
   const double ndcY = f * eyeY / depth;
   return {(ndcX + 1) * width / 2, (ndcY + 1) * height / 2};

@@ -39,5 +39,5 @@ struct WindowPoint {
 // worked out on its own from the camera's description: the band's +x axis
 // points at the eye 10 away, +y to the viewer's left, +z down the screen,
 // with the whole scene first tilted 10 degrees about (cos theta, sin theta, 0);
-// 45 degrees vertical field of view.
+// 45 degrees field of view across the window's narrower side.
 WindowPoint ProjectBandPoint(const Vec3& band, double theta, int width, int height);

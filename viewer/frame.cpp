@@ -14,7 +14,7 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kWobbleLagDeg = 45;  // the wobble axis trails the marker
 constexpr float kWobbleDeg = 10;      // tilt of the whole scene
 
-constexpr double kFieldOfViewDeg = 45;  // vertical
+constexpr double kFieldOfViewDeg = 45;  // vertical, or horizontal where taller than wide
 constexpr double kNearPlane = 5;        // the scene stays within 4.6 of the ring's
 constexpr double kFarPlane = 15;        // centre, which is 10 from the eye
 constexpr double kEyeDistance = 10;
@@ -25,10 +25,19 @@ constexpr double kMarkerRadius = 0.75;
 constexpr int kSphereSlices = 20;
 constexpr int kSphereStacks = 10;
 
+// A window taller than wide widens the vertical field of view so that the
+// horizontal one stays 45 degrees: it shows what a square window of its width
+// shows, with more background above and below, rather than cropping the sides.
+double VerticalFieldOfViewDeg(float aspect) {
+  if (aspect >= 1) return kFieldOfViewDeg;
+  const double halfTan = std::tan(kFieldOfViewDeg / 2 * kRadiansPerDegree);
+  return 2 * std::atan(halfTan / aspect) / kRadiansPerDegree;
+}
+
 void SetProjection() {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(kFieldOfViewDeg, g_aspect, kNearPlane, kFarPlane);
+  gluPerspective(VerticalFieldOfViewDeg(g_aspect), g_aspect, kNearPlane, kFarPlane);
 }
 
 // Looks at the band edge-on from its +x axis, +z down the screen, then tilts
