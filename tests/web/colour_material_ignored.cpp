@@ -1,6 +1,13 @@
-// For the page built without its colour-material mend: glColorMaterial as
-// Emscripten's emulation has it, taken and ignored.
+// For a page whose GL ignores colour material, which the frame check must
+// catch: glEnable(GL_COLOR_MATERIAL) is dropped on its way to the layer
+// (linked with -Wl,--wrap=glEnable).
 
 #include <GL/gl.h>
 
-extern "C" void glColorMaterial(GLenum, GLenum) {}
+extern "C" {
+void __real_glEnable(GLenum capability);
+
+void __wrap_glEnable(GLenum capability) {
+  if (capability != GL_COLOR_MATERIAL) __real_glEnable(capability);
+}
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The web build's GL 1.1 over WebGL: what its parts share. The GL entry
+// points live in matrices.cpp, vertices.cpp and state.cpp, which hold GL's
+// state; webgl.cpp alone talks to WebGL, with one shader program that does
+// GL 1.1's per-vertex lighting. This header speaks plain C++ types, so that
+// GL 1.1's header and WebGL's need not meet in one file.
+
+#include <cstddef>
+
+namespace gl_layer {
+
+struct Vertex {
+  float position[3];  // object coordinates
+  float normal[3];
+  float colour[4];  // RGBA, 0 to 1
+};
+
+enum class Primitive { kPoints, kLines, kLineLoop, kLineStrip, kTriangles, kStrip, kFan };
+
+// Material parameters in the order colour material may track them.
+enum Reflectance { kAmbient, kDiffuse, kSpecular, kEmission, kReflectances };
+
+// What a draw needs of GL's state beside its vertices.
+struct Shading {
+  bool lighting = false;
+  bool light0 = false;
+  bool normalize = false;
+  bool tracked[kReflectances] = {};  // taken from each vertex's colour
+  float material[kReflectances][4] = {
+      {0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+  float shininess = 0;
+};
+
+// matrices.cpp: the current model-view and projection matrices, column-major.
+const float* Modelview();
+const float* Projection();
+// Changes whenever either matrix changes.
+unsigned MatrixGeneration();
+
+// state.cpp
+const Shading& CurrentShading();
+// For colour material: the current colour has become `colour`.
+void ColourChanged(const float colour[4]);
+
+// vertices.cpp
+const float* CurrentColour();
+
+// webgl.cpp: draws `count` vertices as one primitive with the current
+// matrices and shading; does nothing while the context is lost.
+void Draw(Primitive primitive, const Vertex* vertices, std::size_t count);
+void SetDepthTest(bool enabled);
+void SetViewport(int x, int y, int width, int height);
+void Clear(bool colour, bool depth, bool stencil);
+void Flush();
+// GL_MAX_VIEWPORT_DIMS, asked of the context once.
+void MaxViewportDims(int dims[2]);
+
+// For a call or an argument this layer does not implement: says so on
+// stderr, once for each, so that the page shows the fault rather than a
+// wrong picture.
+void Unsupported(const char* call, unsigned value);
+
+}  // namespace gl_layer

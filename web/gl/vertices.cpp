@@ -1,0 +1,209 @@
+// How vertices reach the layer: GL 1.1's immediate mode and its client-side
+// arrays. Either way each primitive's vertices are gathered in WebAssembly's
+// memory, with the normal and colour current at each, and drawn at once:
+// glEnd draws those since glBegin, glDrawArrays and glDrawElements those that
+// the arrays hold or the indices name, in the indices' order.
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "layer.h"
+
+namespace {
+
+struct ClientArray {
+  bool enabled = false;
+  GLint size = 3;
+  GLenum type = GL_FLOAT;
+  GLsizei stride = 0;  // bytes from one element to the next; 0: packed
+  const void* data = nullptr;
+
+  const GLfloat* At(std::size_t index) const {
+    const std::size_t step = stride ? stride : size * sizeof(GLfloat);
+    return reinterpret_cast<const GLfloat*>(static_cast<const unsigned char*>(data) + step * index);
+  }
+};
+
+ClientArray positions;
+ClientArray normals;
+ClientArray textureCoordinates;  // kept, but the layer does not texture
+
+GLfloat currentNormal[3] = {0, 0, 1};  // GL's initial normal and colour
+GLfloat currentColour[4] = {1, 1, 1, 1};
+
+bool inBegin = false;
+gl_layer::Primitive batchPrimitive = gl_layer::Primitive::kTriangles;
+std::vector<gl_layer::Vertex> batch;
+
+bool ToPrimitive(GLenum mode, gl_layer::Primitive* primitive) {
+  using gl_layer::Primitive;
+  constexpr struct {
+    GLenum mode;
+    Primitive primitive;
+  } kModes[] = {{GL_POINTS, Primitive::kPoints},       {GL_LINES, Primitive::kLines},
+                {GL_LINE_LOOP, Primitive::kLineLoop},  {GL_LINE_STRIP, Primitive::kLineStrip},
+                {GL_TRIANGLES, Primitive::kTriangles}, {GL_TRIANGLE_STRIP, Primitive::kStrip},
+                {GL_TRIANGLE_FAN, Primitive::kFan}};
+  for (const auto& known : kModes) {
+    if (known.mode == mode) {
+      *primitive = known.primitive;
+      return true;
+    }
+  }
+  return false;  // quadrilaterals and polygons are not implemented
+}
+
+ClientArray* Tracked(GLenum array) {
+  switch (array) {
+    case GL_VERTEX_ARRAY:
+      return &positions;
+    case GL_NORMAL_ARRAY:
+      return &normals;
+    case GL_TEXTURE_COORD_ARRAY:
+      return &textureCoordinates;
+  }
+  return nullptr;
+}
+
+void Add(const GLfloat* position, const GLfloat* normal) {
+  gl_layer::Vertex vertex;
+  std::copy(position, position + 3, vertex.position);
+  std::copy(normal, normal + 3, vertex.normal);
+  std::copy(currentColour, currentColour + 4, vertex.colour);
+  batch.push_back(vertex);
+}
+
+// The arrays' element `index`. Drawn from arrays, a vertex leaves the current
+// normal as it is (GL 1.1 leaves it undefined; desktop GL leaves it).
+void AddElement(std::size_t index) {
+  Add(positions.At(index), normals.enabled ? normals.At(index) : currentNormal);
+}
+
+// Only float positions of three and float normals are implemented.
+bool ArraysDrawable(const char* call) {
+  if (!positions.enabled) return false;  // GL draws nothing without them
+  if (positions.type != GL_FLOAT || positions.size != 3) {
+    gl_layer::Unsupported(call, positions.type);
+    return false;
+  }
+  if (normals.enabled && normals.type != GL_FLOAT) {
+    gl_layer::Unsupported(call, normals.type);
+    return false;
+  }
+  return true;
+}
+
+void DrawBatch() {
+  gl_layer::Draw(batchPrimitive, batch.data(), batch.size());
+  batch.clear();
+}
+
+}  // namespace
+
+namespace gl_layer {
+
+const float* CurrentColour() { return currentColour; }
+
+}  // namespace gl_layer
+
+extern "C" {
+
+void glBegin(GLenum mode) {
+  if (!ToPrimitive(mode, &batchPrimitive)) {
+    gl_layer::Unsupported("glBegin", mode);
+    return;
+  }
+  inBegin = true;
+  batch.clear();
+}
+
+void glEnd() {
+  if (!inBegin) return;
+  inBegin = false;
+  DrawBatch();
+}
+
+void glNormal3fv(const GLfloat* n) { std::copy(n, n + 3, currentNormal); }
+
+// GL takes double coordinates and normals in single precision.
+void glNormal3dv(const GLdouble* n) {
+  for (int k = 0; k < 3; ++k) currentNormal[k] = static_cast<GLfloat>(n[k]);
+}
+
+void glVertex3fv(const GLfloat* v) {
+  if (inBegin) Add(v, currentNormal);
+}
+
+void glVertex3dv(const GLdouble* v) {
+  const GLfloat position[3] = {static_cast<GLfloat>(v[0]), static_cast<GLfloat>(v[1]),
+                               static_cast<GLfloat>(v[2])};
+  glVertex3fv(position);
+}
+
+void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  currentColour[0] = red, currentColour[1] = green, currentColour[2] = blue;
+  currentColour[3] = alpha;
+  gl_layer::ColourChanged(currentColour);
+}
+
+void glColor3f(GLfloat red, GLfloat green, GLfloat blue) { glColor4f(red, green, blue, 1); }
+
+void glColor4fv(const GLfloat* c) { glColor4f(c[0], c[1], c[2], c[3]); }
+
+void glEnableClientState(GLenum array) {
+  if (ClientArray* tracked = Tracked(array)) {
+    tracked->enabled = true;
+  } else {
+    gl_layer::Unsupported("glEnableClientState", array);
+  }
+}
+
+void glDisableClientState(GLenum array) {
+  if (ClientArray* tracked = Tracked(array)) tracked->enabled = false;
+}
+
+void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+  positions.size = size, positions.type = type, positions.stride = stride;
+  positions.data = pointer;
+}
+
+void glNormalPointer(GLenum type, GLsizei stride, const void* pointer) {
+  normals.type = type, normals.stride = stride, normals.data = pointer;
+}
+
+void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+  textureCoordinates.size = size, textureCoordinates.type = type;
+  textureCoordinates.stride = stride, textureCoordinates.data = pointer;
+}
+
+void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  if (!ToPrimitive(mode, &batchPrimitive)) {
+    gl_layer::Unsupported("glDrawArrays", mode);
+    return;
+  }
+  if (!ArraysDrawable("glDrawArrays")) return;
+  batch.clear();
+  for (GLsizei i = 0; i < count; ++i) AddElement(static_cast<std::size_t>(first + i));
+  DrawBatch();
+}
+
+void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  if (!ToPrimitive(mode, &batchPrimitive)) {
+    gl_layer::Unsupported("glDrawElements", mode);
+    return;
+  }
+  if (type != GL_UNSIGNED_SHORT) {
+    gl_layer::Unsupported("glDrawElements", type);
+    return;
+  }
+  if (!ArraysDrawable("glDrawElements")) return;
+  const GLushort* index = static_cast<const GLushort*>(indices);
+  batch.clear();
+  for (GLsizei i = 0; i < count; ++i) AddElement(index[i]);
+  DrawBatch();
+}
+
+}  // extern "C"

@@ -1,0 +1,313 @@
+// The layer's one WebGL program: GL 1.1's transformation and its lighting,
+// per vertex, for GL's initial light model and light 0, with colour material
+// and normalised normals; colours interpolated across each primitive. The
+// matrices are multiplied here in single precision, as desktop GL does.
+
+#include <emscripten/html5.h>
+#include <webgl/webgl1.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "context.h"
+#include "layer.h"
+
+namespace {
+
+using gl_layer::kReflectances;
+
+constexpr char kVertexShader[] = R"(
+attribute vec3 position;
+attribute vec3 normal;
+attribute vec4 colour;
+uniform mat4 modelviewProjection;
+uniform mat3 normalMatrix;  // the model-view's inverse transpose
+uniform bool lighting;
+uniform bool light0;
+uniform bool normalizing;
+uniform bvec4 tracked;  // ambient, diffuse, specular, emission from colour
+uniform vec4 material[4];  // ambient, diffuse, specular, emission
+uniform float shininess;
+varying vec4 shade;
+
+// GL's initial light model and light 0: white, at infinity along the view
+// in eye coordinates, seen by a viewer at infinity.
+const vec4 kSceneAmbient = vec4(0.2, 0.2, 0.2, 1.0);
+const vec4 kLightAmbient = vec4(0.0, 0.0, 0.0, 1.0);
+const vec4 kLightDiffuse = vec4(1.0);
+const vec4 kLightSpecular = vec4(1.0);
+const vec3 kLightDirection = vec3(0.0, 0.0, 1.0);
+const vec3 kHalfVector = vec3(0.0, 0.0, 1.0);
+
+void main() {
+  gl_Position = modelviewProjection * vec4(position, 1.0);
+  if (!lighting) {
+    shade = clamp(colour, 0.0, 1.0);
+    return;
+  }
+  vec4 ambient = tracked.x ? colour : material[0];
+  vec4 diffuse = tracked.y ? colour : material[1];
+  vec4 specular = tracked.z ? colour : material[2];
+  vec4 emission = tracked.w ? colour : material[3];
+  vec4 sum = kSceneAmbient * ambient + emission;
+  if (light0) {
+    vec3 n = normalMatrix * normal;
+    if (normalizing) n = normalize(n);
+    float diffuseFactor = max(dot(n, kLightDirection), 0.0);
+    sum = kLightAmbient * ambient + sum;
+    sum = diffuseFactor * (kLightDiffuse * diffuse) + sum;
+    float facing = max(dot(n, kHalfVector), 0.0);
+    if (diffuseFactor > 0.0 && facing > 0.0) {
+      sum = pow(facing, shininess) * (kLightSpecular * specular) + sum;
+    }
+  }
+  shade = clamp(vec4(sum.rgb, diffuse.a), 0.0, 1.0);
+}
+)";
+
+constexpr char kFragmentShader[] = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec4 shade;
+void main() { gl_FragColor = shade; }
+)";
+
+enum Attribute : GLuint { kPosition, kNormal, kColour };
+
+// Uniforms, each with the value last given to WebGL, so that only changes
+// cross into JavaScript.
+struct Uniforms {
+  GLint modelviewProjection, normalMatrix, lighting, light0, normalizing, tracked, material,
+      shininess;
+};
+
+struct Given {
+  float modelviewProjection[16];
+  float normalMatrix[9];
+  int switches[3];  // lighting, light 0, normalizing
+  int tracked[kReflectances];
+  float material[kReflectances][4];
+  float shininess;
+};
+
+bool lost = false;
+GLuint program = 0;
+GLuint buffer = 0;
+Uniforms uniforms;
+Given given;
+bool givenValid = false;
+
+bool depthTest = false;
+GLint viewport[4] = {};
+bool viewportSet = false;
+GLint maxViewport[2] = {};
+
+unsigned matricesSeen = ~0u;
+float modelviewProjection[16];
+float normalMatrix[9];
+
+constexpr GLenum kModes[] = {GL_POINTS,    GL_LINES,          GL_LINE_LOOP,   GL_LINE_STRIP,
+                             GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+
+// a * b, column-major, in single precision.
+void Multiply(const float* a, const float* b, float* product) {
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      product[column * 4 + row] = a[row] * b[column * 4] + a[4 + row] * b[column * 4 + 1] +
+                                  a[8 + row] * b[column * 4 + 2] + a[12 + row] * b[column * 4 + 3];
+    }
+  }
+}
+
+// The inverse transpose of m's upper-left 3 x 3, which carries normals to eye
+// coordinates: its cofactors over its determinant.
+void NormalMatrix(const float* m, float* normal) {
+  const auto at = [m](int row, int column) { return static_cast<double>(m[column * 4 + row]); };
+  double cofactor[3][3];
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      const int r0 = (row + 1) % 3, r1 = (row + 2) % 3;
+      const int c0 = (column + 1) % 3, c1 = (column + 2) % 3;
+      cofactor[row][column] = at(r0, c0) * at(r1, c1) - at(r0, c1) * at(r1, c0);
+    }
+  }
+  const double determinant =
+      at(0, 0) * cofactor[0][0] + at(0, 1) * cofactor[0][1] + at(0, 2) * cofactor[0][2];
+  const double scale = determinant != 0 ? 1 / determinant : 0;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      normal[column * 3 + row] = static_cast<float>(cofactor[row][column] * scale);
+    }
+  }
+}
+
+GLuint Compile(GLenum type, const char* source) {
+  const GLuint shader = emscripten_glCreateShader(type);
+  emscripten_glShaderSource(shader, 1, &source, nullptr);
+  emscripten_glCompileShader(shader);
+  GLint compiled = GL_FALSE;
+  emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (!compiled) {
+    char log[512] = "";
+    emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "vireloop: WebGL refused the layer's shader: %s\n", log);
+  }
+  return shader;
+}
+
+// Makes the program and the vertex buffer, and sets the context's state to
+// GL's; false if the context is lost or refused the program.
+bool Build() {
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  program = emscripten_glCreateProgram();
+  emscripten_glAttachShader(program, vertex);
+  emscripten_glAttachShader(program, fragment);
+  emscripten_glBindAttribLocation(program, kPosition, "position");
+  emscripten_glBindAttribLocation(program, kNormal, "normal");
+  emscripten_glBindAttribLocation(program, kColour, "colour");
+  emscripten_glLinkProgram(program);
+  emscripten_glDeleteShader(vertex);
+  emscripten_glDeleteShader(fragment);
+  GLint linked = GL_FALSE;
+  emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    program = 0;
+    return false;
+  }
+  emscripten_glUseProgram(program);
+  const auto location = [](const char* name) {
+    return emscripten_glGetUniformLocation(program, name);
+  };
+  uniforms = {location("modelviewProjection"),
+              location("normalMatrix"),
+              location("lighting"),
+              location("light0"),
+              location("normalizing"),
+              location("tracked"),
+              location("material"),
+              location("shininess")};
+  givenValid = false;
+
+  emscripten_glGenBuffers(1, &buffer);
+  emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const auto attribute = [](Attribute index, GLint size, std::size_t offset) {
+    emscripten_glEnableVertexAttribArray(index);
+    emscripten_glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(gl_layer::Vertex),
+                                     reinterpret_cast<const void*>(offset));
+  };
+  attribute(kPosition, 3, offsetof(gl_layer::Vertex, position));
+  attribute(kNormal, 3, offsetof(gl_layer::Vertex, normal));
+  attribute(kColour, 4, offsetof(gl_layer::Vertex, colour));
+
+  if (depthTest) emscripten_glEnable(GL_DEPTH_TEST);
+  if (viewportSet) emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  return true;
+}
+
+bool Ready() { return !lost && (program != 0 || Build()); }
+
+template <typename T>
+bool Changed(T& given, const T& now) {
+  if (givenValid && std::memcmp(&given, &now, sizeof now) == 0) return false;
+  std::memcpy(&given, &now, sizeof now);
+  return true;
+}
+
+void GiveUniforms() {
+  if (matricesSeen != gl_layer::MatrixGeneration()) {
+    matricesSeen = gl_layer::MatrixGeneration();
+    Multiply(gl_layer::Projection(), gl_layer::Modelview(), modelviewProjection);
+    NormalMatrix(gl_layer::Modelview(), normalMatrix);
+  }
+  const gl_layer::Shading& shading = gl_layer::CurrentShading();
+  Given now;
+  std::memcpy(now.modelviewProjection, modelviewProjection, sizeof modelviewProjection);
+  std::memcpy(now.normalMatrix, normalMatrix, sizeof normalMatrix);
+  now.switches[0] = shading.lighting, now.switches[1] = shading.light0;
+  now.switches[2] = shading.normalize;
+  for (int r = 0; r < kReflectances; ++r) now.tracked[r] = shading.tracked[r];
+  std::memcpy(now.material, shading.material, sizeof now.material);
+  now.shininess = shading.shininess;
+
+  if (Changed(given.modelviewProjection, now.modelviewProjection)) {
+    emscripten_glUniformMatrix4fv(uniforms.modelviewProjection, 1, GL_FALSE,
+                                  now.modelviewProjection);
+  }
+  if (Changed(given.normalMatrix, now.normalMatrix)) {
+    emscripten_glUniformMatrix3fv(uniforms.normalMatrix, 1, GL_FALSE, now.normalMatrix);
+  }
+  if (Changed(given.switches, now.switches)) {
+    emscripten_glUniform1i(uniforms.lighting, now.switches[0]);
+    emscripten_glUniform1i(uniforms.light0, now.switches[1]);
+    emscripten_glUniform1i(uniforms.normalizing, now.switches[2]);
+  }
+  if (Changed(given.tracked, now.tracked))
+    emscripten_glUniform4iv(uniforms.tracked, 1, now.tracked);
+  if (Changed(given.material, now.material)) {
+    emscripten_glUniform4fv(uniforms.material, kReflectances, &now.material[0][0]);
+  }
+  if (Changed(given.shininess, now.shininess))
+    emscripten_glUniform1f(uniforms.shininess, now.shininess);
+  givenValid = true;
+}
+
+}  // namespace
+
+namespace gl_layer {
+
+void Draw(Primitive primitive, const Vertex* vertices, std::size_t count) {
+  if (count == 0 || !Ready()) return;
+  GiveUniforms();
+  emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)),
+                          vertices, GL_STREAM_DRAW);
+  emscripten_glDrawArrays(kModes[static_cast<int>(primitive)], 0, static_cast<GLsizei>(count));
+}
+
+void SetDepthTest(bool enabled) {
+  depthTest = enabled;
+  if (lost) return;
+  if (enabled) {
+    emscripten_glEnable(GL_DEPTH_TEST);
+  } else {
+    emscripten_glDisable(GL_DEPTH_TEST);
+  }
+}
+
+void SetViewport(int x, int y, int width, int height) {
+  viewport[0] = x, viewport[1] = y, viewport[2] = width, viewport[3] = height;
+  viewportSet = true;
+  if (!lost) emscripten_glViewport(x, y, width, height);
+}
+
+void Clear(bool colour, bool depth, bool stencil) {
+  if (lost) return;
+  emscripten_glClear((colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0) |
+                     (stencil ? GL_STENCIL_BUFFER_BIT : 0));
+}
+
+void Flush() {
+  if (!lost) emscripten_glFlush();
+}
+
+void MaxViewportDims(int dims[2]) {
+  if (maxViewport[0] == 0 && !lost) emscripten_glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+  dims[0] = maxViewport[0], dims[1] = maxViewport[1];
+}
+
+void ContextLost() {
+  lost = true;
+  program = 0;
+  buffer = 0;
+}
+
+void ContextRestored() {
+  lost = false;
+  Build();
+}
+
+}  // namespace gl_layer
