@@ -1,8 +1,8 @@
 // What the viewer asks of GLUT that Emscripten's lacks or does otherwise. Its
 // one window is the page's canvas: this sizes it to the page in device
-// pixels, reports the page's visibility as the window's status, and calls
-// the idle callback once per animation frame. Calls of Emscripten's that
-// change are taken over at link time (-Wl,--wrap).
+// pixels, reports as the window's status whether anything of it can be seen,
+// and calls the idle callback once per animation frame. Calls of
+// Emscripten's that change are taken over at link time (-Wl,--wrap).
 
 #include <GL/freeglut.h>
 #include <emscripten/emscripten.h>
@@ -13,6 +13,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+
+#include "context.h"
 
 extern "C" {
 void __real_glutMainLoop();
@@ -25,6 +27,34 @@ constexpr char kCanvas[] = "#canvas";
 void (*statusCallback)(int) = nullptr;
 void (*idleCallback)() = nullptr;
 bool idleLoopRuns = false;
+
+// Nothing of the canvas can be seen while its page is hidden, while it lies
+// outside the browser's window or has no area, and while the browser has
+// taken its WebGL context away: the viewer then draws nothing and asks for
+// no frame, as for a hidden window.
+struct Sight {
+  bool pageHidden = false;
+  bool offScreen = false;  // as the page's IntersectionObserver last said
+  bool noArea = false;     // the canvas is 0 CSS pixels wide or high
+  bool contextLost = false;
+
+  bool Unseen() const { return pageHidden || offScreen || noArea || contextLost; }
+};
+
+Sight sight;
+bool reportedUnseen = false;  // GLUT takes a new window to be seen
+
+void ReportSight() {
+  if (sight.Unseen() == reportedUnseen) return;
+  reportedUnseen = sight.Unseen();
+  if (statusCallback) statusCallback(reportedUnseen ? GLUT_HIDDEN : GLUT_FULLY_RETAINED);
+}
+
+void NoteArea() {
+  double cssWidth = 0, cssHeight = 0;
+  emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+  sight.noArea = cssWidth <= 0 || cssHeight <= 0;
+}
 
 struct CanvasSize {
   int width, height;  // device pixels
@@ -59,6 +89,7 @@ CanvasSize WithinDrawingBuffer(CanvasSize asked) {
   int buffer[2] = {asked.width, asked.height};
   emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &buffer[0],
                                            &buffer[1]);
+  if (buffer[0] <= 0 || buffer[1] <= 0) return asked;  // a lost context tells nothing
   GLint viewport[2] = {asked.width, asked.height};
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
   const double scale =
@@ -72,6 +103,8 @@ CanvasSize WithinDrawingBuffer(CanvasSize asked) {
 // Browsers report a resize, or a change of pixel density, also where the
 // page's size in device pixels stays as it was: then the picture stays too.
 EM_BOOL FitCanvas(int, const EmscriptenUiEvent*, void*) {
+  NoteArea();
+  ReportSight();
   const CanvasSize page = PageSize();
   if (page.width == pageSize.width && page.height == pageSize.height) return EM_FALSE;
   pageSize = page;
@@ -94,20 +127,45 @@ EM_JS(void, WatchPixelRatio, (), {
 });
 // clang-format on
 
-void ReportVisibility(bool hidden) {
-  if (statusCallback) statusCallback(hidden ? GLUT_HIDDEN : GLUT_FULLY_RETAINED);
-}
-
 EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-  ReportVisibility(event->hidden);
+  sight.pageHidden = event->hidden;
+  ReportSight();
   return EM_FALSE;
 }
 
-void ReportInitialVisibility(void*) {
+void ReportInitialSight(void*) {
   EmscriptenVisibilityChangeEvent status;
-  if (emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden) {
-    ReportVisibility(true);
+  if (emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS) {
+    sight.pageHidden = status.hidden;
   }
+  NoteArea();
+  ReportSight();
+}
+
+// The observer says at once where the canvas is, then whenever that changes.
+// clang-format off
+EM_JS(void, WatchCanvasOnScreen, (), {
+  new IntersectionObserver(function(entries) {
+    var entry = entries[entries.length - 1];
+    var box = entry.intersectionRect;
+    _vireloop_canvas_on_screen(entry.isIntersecting && box.width > 0 && box.height > 0);
+  }).observe(Module['canvas']);
+});
+// clang-format on
+
+// Cancelled, the loss lets the browser give the context back.
+EM_BOOL ContextLost(int, const void*, void*) {
+  sight.contextLost = true;
+  gl_layer::ContextLost();
+  ReportSight();
+  return EM_TRUE;
+}
+
+EM_BOOL ContextRestored(int, const void*, void*) {
+  gl_layer::ContextRestored();
+  sight.contextLost = false;
+  ReportSight();
+  return EM_TRUE;
 }
 
 // Runs vireloop_idle_tick at every animation frame while it returns true,
@@ -132,6 +190,11 @@ void Report(const char* format, va_list arguments) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void vireloop_fit_canvas() { FitCanvas(0, nullptr, nullptr); }
+
+EMSCRIPTEN_KEEPALIVE void vireloop_canvas_on_screen(bool onScreen) {
+  sight.offScreen = !onScreen;
+  ReportSight();
+}
 
 EMSCRIPTEN_KEEPALIVE bool vireloop_idle_tick() {
   idleLoopRuns = idleCallback != nullptr;
@@ -161,12 +224,15 @@ void __wrap_glutIdleFunc(void (*callback)()) {
   }
 }
 
-// Told of a page that starts hidden once the main loop runs, as GLUT tells of
-// a window's state from its event loop.
+// Told of a canvas that starts unseen once the main loop runs, as GLUT tells
+// of a window's state from its event loop.
 void glutWindowStatusFunc(void (*callback)(int)) {
   statusCallback = callback;
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
-  emscripten_async_call(ReportInitialVisibility, nullptr, 0);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, ContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, ContextRestored);
+  WatchCanvasOnScreen();
+  emscripten_async_call(ReportInitialSight, nullptr, 0);
 }
 
 // The canvas is the one window, and always the current one.

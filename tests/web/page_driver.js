@@ -72,6 +72,7 @@ async function waitFor(what, probe) {
 // last GL call of each, noting when the first came (performance.now(), ms)
 // and the page's clock at each, where a test sets one (window.__vireloopClock).
 function countFrames() {
+  if (window.__vireloopFrames) return;  // inserted into the page, and run before it too
   const frames = {count: 0, first: null, clocks: []};
   window.__vireloopFrames = frames;
   const flush = WebGLRenderingContext.prototype.flush;
@@ -85,12 +86,13 @@ function countFrames() {
 
 // Runs in the page before its own script.
 function watchPage() {
+  if (window.__vireloopTest) return;  // inserted into the page, and run before it too
   const realNow = Date.now.bind(Date);
   const start = realNow();
   let elapsed = 0;  // ms past the page's start, as the test sets it
   Date.now = () => start + elapsed;
   window.__vireloopClock = () => elapsed;
-  const seen = {askedWhileHidden: [], gl: null};
+  const seen = {askedWhileHidden: [], asked: [], gl: null};
   window.__vireloopTest = {
     setClock(ms) { elapsed = ms; },
     seen,
@@ -103,15 +105,29 @@ function watchPage() {
     if (isWebGL && context && this.id === 'canvas' && !seen.gl) seen.gl = context;
     return context;
   };
-  // What the page asks the browser to call back while hidden: timers and
-  // frames. One asked for before the page hid may still come once.
+  // What the page asks the browser to call back, timers and frames, and
+  // which of them while hidden. One asked for before the page hid may still
+  // come once.
   for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
     const schedule = window[name].bind(window);
     window[name] = (...args) => {
       if (document.visibilityState === 'hidden') seen.askedWhileHidden.push(name);
+      seen.asked.push(name);
       return schedule(...args);
     };
   }
+}
+
+// A copy of the page at `pageFile`, written into `dir`, with the test's
+// clock and frame counter run first in its head: for a page in an iframe,
+// and for browsers that cannot run a script before a page's own.
+function instrumentedCopy(pageFile, dir) {
+  const html = fs.readFileSync(pageFile, 'utf8');
+  const head = html.indexOf('<head>') + '<head>'.length;
+  const script = `<script>(${watchPage})();(${countFrames})();</script>`;
+  const copy = path.join(dir, path.basename(pageFile));
+  fs.writeFileSync(copy, html.slice(0, head) + script + html.slice(head));
+  return copy;
 }
 
 // Starts BROWSER on a profile of its own, which close() removes.
@@ -152,6 +168,8 @@ class PageRun {
     const run = new PageRun(browser);
     run.page = (await browser.pages())[0] || (await browser.newPage());
     run.page.on('pageerror', (error) => run.errors.push(String(error.message || error)));
+    run.page.on(
+        'console', (message) => run.console.push({type: message.type(), text: message.text()}));
     run.page.on('request', (request) => run.requests.push(request.url()));
     await run.page.setViewport({width, height, deviceScaleFactor: ratio});
     await run.page.evaluateOnNewDocument(watchPage);
@@ -171,11 +189,28 @@ class PageRun {
     this.browser = browser;
     this.errors = [];
     this.requests = [];
+    this.console = [];  // {type, text} of each line the page logged
+  }
+
+  // From now on the run watches the page in the iframe whose URL ends with
+  // `name`, rather than the top page.
+  async enterFrame(name) {
+    this.target = await waitFor(
+        `the frame ${name}`, () => this.page.frames().find((f) => f.url().endsWith(name)));
   }
 
   close() { return this.browser.close(); }
 
-  evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
+  evaluate(fn, ...args) { return (this.target || this.page).evaluate(fn, ...args); }
+
+  // The console lines at error or warning level.
+  complaints() {
+    return this.console.filter(
+        (line) => line.type === 'error' || line.type === 'warn' || line.type === 'warning');
+  }
+
+  // The timers and frames the page asked for, by name, from the start.
+  asked() { return this.evaluate(() => window.__vireloopTest.seen.asked.slice()); }
 
   // What the page shows beside the canvas, or '' while it shows only that.
   message() {
@@ -278,6 +313,7 @@ function compareFrames(a, b) {
 
 module.exports = {
   countFrames,
+  instrumentedCopy,
   launch,
   PageRun,
   desktopFrames,

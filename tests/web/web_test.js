@@ -9,7 +9,10 @@
 
 const fs = require('fs');
 const http = require('http');
-const {PageRun, desktopFrames, compareFrames, waitFor, sleep} = require('./page_driver');
+const os = require('os');
+const path = require('path');
+const {PageRun, desktopFrames, compareFrames, instrumentedCopy, waitFor, sleep} =
+    require('./page_driver');
 
 const page = process.env.VIRELOOP_PAGE;
 const snapshot = process.env.VIRELOOP_SNAPSHOT;
@@ -73,6 +76,43 @@ function withinTolerance(difference, pixels) {
   return difference.pixels <= pixels && difference.most <= 1;
 }
 
+// Rows `from` to `from + rows` of a frame, as a frame of their own.
+function frameRows(frame, from, rows) {
+  const rowBytes = frame.width * 3;
+  return {
+    width: frame.width,
+    height: rows,
+    rgb: frame.rgb.subarray(from * rowBytes, (from + rows) * rowBytes)
+  };
+}
+
+// What the page draws and asks for over `ms`: frames, and timers and
+// animation frames by name.
+async function activityOver(run, ms) {
+  const flushes = await run.flushCount();
+  const asked = (await run.asked()).length;
+  await sleep(ms);
+  return {frames: (await run.flushCount()) - flushes, asked: (await run.asked()).slice(asked)};
+}
+
+// Takes the page's WebGL context away, as a browser does, and waits until
+// it is gone.
+async function loseContext(run) {
+  await run.evaluate(() => {
+    const gl = window.__vireloopTest.seen.gl;
+    window.__vireloopTest.loseContext = gl.getExtension('WEBGL_lose_context');
+    window.__vireloopTest.loseContext.loseContext();
+  });
+  await waitFor(
+      'the context to be lost',
+      () => run.evaluate(() => window.__vireloopTest.seen.gl.isContextLost()));
+}
+
+// The quiet that a browser keeps after a canvas is put away: a frame asked
+// for before may still come.
+const kSettleMs = 500;
+const kQuietMs = 1500;
+
 const checks = {
   // frames SHAPE MOMENTS PIXELS: equal to the desktop's, but for at most
   // PIXELS pixels that differ by 1 in a channel.
@@ -96,6 +136,167 @@ const checks = {
           differences.every((d) => !withinTolerance(d, Number(pixels))),
           'a frame of the broken page passes the frame check');
     });
+  },
+
+  // Taller than wide, the page shows what a square page of its width
+  // shows, the desktop's frames of both shapes.
+  async tall(browser, shape, moments, pixels) {
+    const {width, height} = parseShape(shape);
+    const margin = (height - width) / 2;
+    await withPage(browser, {width, height}, async (run) => {
+      const times = parseMoments(moments);
+      const tall = desktopFrames(snapshot, width, height, times);
+      const square = desktopFrames(snapshot, width, width, times);
+      for (let i = 0; i < times.length; ++i) {
+        const frame = await run.frameAt(times[i]);
+        const whole = compareFrames(frame, tall[i]);
+        const middle = compareFrames(frameRows(frame, margin, width), square[i]);
+        console.log(
+            `${shape} at ${times[i]} ms: ${whole.pixels} pixels differ from the desktop's` +
+            ` (by ${whole.most} at most); its middle ${width} rows, ${middle.pixels} from the` +
+            ` square's (by ${middle.most})`);
+        expect(withinTolerance(whole, Number(pixels)), 'the frame is not the desktop\'s');
+        expect(
+            withinTolerance(middle, Number(pixels)),
+            'the middle of the frame is not the square window\'s');
+      }
+    });
+  },
+
+  // A healthy load logs nothing at error or warning level.
+  async 'quiet-console'(browser) {
+    await withPage(browser, {}, async (run) => {
+      await run.frameAt(500);
+      await run.frameAt(1000);
+      const complaints = run.complaints();
+      console.log(`logged: ${JSON.stringify(run.console)}`);
+      expect(complaints.length === 0, 'the page logged errors or warnings');
+    });
+  },
+
+  // A screen reader, a search engine and a visitor without JavaScript each
+  // learn what the page is.
+  async accessible(browser) {
+    await withPage(browser, {}, async (run) => {
+      await run.frameAt(100);
+      const seen = await run.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const description = document.querySelector('meta[name="description"]');
+        const noscript = document.querySelector('noscript');
+        return {
+          role: canvas.getAttribute('role'),
+          name: canvas.getAttribute('aria-label'),
+          description: description && description.content,
+          noscript: noscript && noscript.textContent
+        };
+      });
+      console.log(JSON.stringify(seen));
+      expect(seen.role === 'img', 'the canvas is not an image to assistive technology');
+      expect(
+          /band/.test(seen.name || '') && /marker|sphere/.test(seen.name),
+          'the canvas has no name that says what it shows');
+      expect(
+          /Vireloop/.test(seen.description || '') && /band/.test(seen.description),
+          'the page has no description');
+      expect(
+          /JavaScript/.test(seen.noscript || '') && /WebGL/.test(seen.noscript),
+          'the page says nothing without script');
+    });
+  },
+
+  // Lost, the page draws nothing, asks for no frame and logs nothing; given
+  // back, it draws again at the animation's current moment.
+  async 'context-restored'(browser, shape, pixels) {
+    const {width, height} = parseShape(shape);
+    await withPage(browser, {width, height}, async (run) => {
+      await run.frameAt(500);
+      await loseContext(run);
+      await sleep(kSettleMs);
+      const lost = await activityOver(run, kQuietMs);
+      console.log(`lost: ${lost.frames} frames, asked for ${lost.asked.join(', ') || 'nothing'}`);
+      expect(lost.frames === 0, 'the page drew while its context was lost');
+      expect(
+          !lost.asked.includes('requestAnimationFrame'),
+          'the page asked for animation frames while lost');
+
+      const since = await run.flushCount();
+      const restored = Date.now();
+      await run.evaluate(() => window.__vireloopTest.loseContext.restoreContext());
+      await waitFor('a frame after the restore', async () => (await run.flushCount()) > since);
+      console.log(`restored: the first frame came ${Date.now() - restored} ms later`);
+      const [difference] = await frameDifferences(run, width, height, [2500]);
+      expect(
+          withinTolerance(difference, Number(pixels)),
+          'after the restore, the frame is not the desktop\'s');
+      expect(await run.message() === '', 'the page still shows a message');
+      const complaints = run.complaints();
+      expect(complaints.length === 0, `the page logged ${JSON.stringify(complaints)}`);
+    });
+  },
+
+  // Lost for good, the page says so after 3 seconds and draws nothing.
+  async 'context-lost'(browser) {
+    await withPage(browser, {}, async (run) => {
+      await run.frameAt(500);
+      const flushes = await run.flushCount();
+      await loseContext(run);
+      const lostAt = Date.now();
+      const message = await waitFor('a message', () => run.message().then((m) => m || false));
+      const after = Date.now() - lostAt;
+      const frames = (await run.flushCount()) - flushes;
+      console.log(`message after ${after} ms: "${message}"; ${frames} frames since the loss`);
+      expect(after >= 3000, 'the page spoke before 3 s');
+      expect(
+          /reload/i.test(message),
+          'the message does not say that reloading brings the graphics back');
+      expect(frames <= 1, 'the page drew while its context was lost');
+      expect(run.errors.length === 0, 'the page raised an error');
+    });
+  },
+
+  // In an iframe of another page: scrolled out of sight, or given no
+  // height, the page draws nothing and asks for no frame; seen again, it
+  // goes on.
+  async embedded(browser) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vireloop-embedded-'));
+    try {
+      const copy = instrumentedCopy(page, dir);
+      const embedding = path.join(dir, 'article.html');
+      fs.writeFileSync(
+          embedding,
+          `<!doctype html><html><body style="margin:0">
+<iframe id="viewer" src="${
+              path.basename(
+                  copy)}" style="display:block;border:0;width:300px;height:300px"></iframe>
+<div style="height:4000px">An article about Vireloop.</div></body></html>`);
+      await withPage(browser, {page: embedding, width: 400, height: 400}, async (run) => {
+        await run.enterFrame(path.basename(copy));
+        await run.frameAt(500);
+        const cases = [
+          ['scrolled out of sight', 'window.scrollTo(0, 2000)', 'window.scrollTo(0, 0)'],
+          [
+            'given no height', 'document.getElementById("viewer").style.height = "0px"',
+            'document.getElementById("viewer").style.height = "300px"'
+          ],
+        ];
+        let moment = 1000;
+        for (const [what, hide, show] of cases) {
+          await run.page.evaluate(hide);
+          await sleep(kSettleMs);
+          const unseen = await activityOver(run, kQuietMs);
+          console.log(`${what}: ${unseen.frames} frames, asked for ${
+              unseen.asked.join(', ') || 'nothing'}`);
+          expect(unseen.frames === 0, `${what}, the page drew`);
+          expect(unseen.asked.length === 0, `${what}, the page asked for callbacks`);
+          await run.page.evaluate(show);
+          moment += 1000;
+          await run.frameAt(moment);
+          console.log(`seen again, it drew a frame at ${moment} ms`);
+        }
+      });
+    } finally {
+      fs.rmSync(dir, {recursive: true, force: true});
+    }
   },
 
   // Opened from disk, or from a web server, it draws, titled "Vireloop", and
