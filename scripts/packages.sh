@@ -26,9 +26,10 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 nsis icoutils googletest)
 ARM_PACKAGES=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user dpkg-dev)
 
 # The web build: Debian's Emscripten, and the browsers its page is tested
-# in; the web build's tests run on a virtual X server, since Firefox has no
+# in (WebKit as WebKitGTK's MiniBrowser, which its WebDriver brings); the web
+# build's tests run on a virtual X server, since Firefox and WebKit have no
 # WebGL headless.
-WEB_PACKAGES=(emscripten chromium firefox-esr xvfb xauth)
+WEB_PACKAGES=(emscripten chromium firefox-esr webkit2gtk-driver xvfb xauth)
 
 # ensure_packages WHY PACKAGE... installs those of PACKAGE... that are missing,
 # saying which and WHY; through sudo when not root.

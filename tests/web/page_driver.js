@@ -118,15 +118,36 @@ function watchPage() {
   }
 }
 
+// Runs in a page before its own script where the browser's driver cannot
+// report the page's console: keeps its lines at error and warning level, and
+// its uncaught errors.
+function keepConsole() {
+  const lines = [];
+  window.__vireloopConsole = lines;
+  for (const type of ['error', 'warn']) {
+    const log = console[type].bind(console);
+    console[type] = (...args) => {
+      lines.push({type, text: args.join(' ')});
+      return log(...args);
+    };
+  }
+  window.addEventListener('error', (event) => lines.push({type: 'error', text: event.message}));
+}
+
 // A copy of the page at `pageFile`, written into `dir`, with the test's
-// clock and frame counter run first in its head: for a page in an iframe,
-// and for browsers that cannot run a script before a page's own.
-function instrumentedCopy(pageFile, dir) {
+// clock and frame counter run first in its head, and `scripts` after them:
+// for a page in an iframe, and for browsers that cannot run a script before
+// a page's own. `head` is put after the page's own head.
+function instrumentedCopy(pageFile, dir, {scripts = [], head = ''} = {}) {
   const html = fs.readFileSync(pageFile, 'utf8');
-  const head = html.indexOf('<head>') + '<head>'.length;
-  const script = `<script>(${watchPage})();(${countFrames})();</script>`;
+  const start = html.indexOf('<head>') + '<head>'.length;
+  const end = html.indexOf('</head>');
+  const calls = [watchPage, countFrames, ...scripts].map((f) => `(${f})();`).join('');
   const copy = path.join(dir, path.basename(pageFile));
-  fs.writeFileSync(copy, html.slice(0, head) + script + html.slice(head));
+  fs.writeFileSync(
+      copy,
+      html.slice(0, start) + `<script>${calls}</script>` + html.slice(start, end) + head +
+          html.slice(end));
   return copy;
 }
 
@@ -156,57 +177,15 @@ async function launch(browserName, {noWebGL = false} = {}) {
   return browser;
 }
 
-class PageRun {
-  // Opens `pageFile` on a page of `width` x `height` CSS pixels at a device
-  // pixel ratio of `ratio`, with WebGL turned off if `noWebGL`, in a tab
-  // behind another if `background` (run.page.bringToFront() shows it).
-  // `pageFile` may also be an http:// URL.
-  static async open(
-      browserName, pageFile,
-      {width = 300, height = 300, ratio = 1, noWebGL = false, background = false} = {}) {
-    const browser = await launch(browserName, {noWebGL});
-    const run = new PageRun(browser);
-    run.page = (await browser.pages())[0] || (await browser.newPage());
-    run.page.on('pageerror', (error) => run.errors.push(String(error.message || error)));
-    run.page.on(
-        'console', (message) => run.console.push({type: message.type(), text: message.text()}));
-    run.page.on('request', (request) => run.requests.push(request.url()));
-    await run.page.setViewport({width, height, deviceScaleFactor: ratio});
-    await run.page.evaluateOnNewDocument(watchPage);
-    await run.page.evaluateOnNewDocument(countFrames);
-    run.url = /^https?:/.test(pageFile) ? pageFile : 'file://' + path.resolve(pageFile);
-    if (background) {
-      await (await browser.newPage()).bringToFront();
-      await waitFor(
-          'the tab to be behind another',
-          () => run.evaluate(() => document.visibilityState === 'hidden'));
-    }
-    await run.page.goto(run.url);
-    return run;
-  }
+// What a test sees of a page in any browser: its messages, frames and
+// callbacks, through `evaluate`, which each browser's driver gives.
+class PageWatch {
+  constructor() { this.errors = []; }
 
-  constructor(browser) {
-    this.browser = browser;
-    this.errors = [];
-    this.requests = [];
-    this.console = [];  // {type, text} of each line the page logged
-  }
-
-  // From now on the run watches the page in the iframe whose URL ends with
-  // `name`, rather than the top page.
-  async enterFrame(name) {
-    this.target = await waitFor(
-        `the frame ${name}`, () => this.page.frames().find((f) => f.url().endsWith(name)));
-  }
-
-  close() { return this.browser.close(); }
-
-  evaluate(fn, ...args) { return (this.target || this.page).evaluate(fn, ...args); }
-
-  // The console lines at error or warning level.
-  complaints() {
-    return this.console.filter(
-        (line) => line.type === 'error' || line.type === 'warn' || line.type === 'warning');
+  // The lines the page logged at error or warning level.
+  async complaints() {
+    const lines = await this.consoleLines();
+    return lines.filter((line) => /^(error|warn|warning)$/.test(line.type));
   }
 
   // The timers and frames the page asked for, by name, from the start.
@@ -267,6 +246,63 @@ class PageRun {
   }
 }
 
+// A page in Chromium or Firefox, driven by puppeteer.
+class PageRun extends PageWatch {
+  // Opens `pageFile` on a page of `width` x `height` CSS pixels at a device
+  // pixel ratio of `ratio`, with WebGL turned off if `noWebGL`, in a tab
+  // behind another if `background` (run.page.bringToFront() shows it).
+  // `pageFile` may also be an http:// URL.
+  static async open(
+      browserName, pageFile,
+      {width = 300, height = 300, ratio = 1, noWebGL = false, background = false} = {}) {
+    const browser = await launch(browserName, {noWebGL});
+    const run = new PageRun(browser);
+    run.ratio = ratio;
+    run.page = (await browser.pages())[0] || (await browser.newPage());
+    run.page.on('pageerror', (error) => run.errors.push(String(error.message || error)));
+    run.page.on(
+        'console', (message) => run.console.push({type: message.type(), text: message.text()}));
+    run.page.on('request', (request) => run.requests.push(request.url()));
+    await run.page.setViewport({width, height, deviceScaleFactor: ratio});
+    await run.page.evaluateOnNewDocument(watchPage);
+    await run.page.evaluateOnNewDocument(countFrames);
+    run.url = /^https?:/.test(pageFile) ? pageFile : 'file://' + path.resolve(pageFile);
+    if (background) {
+      await (await browser.newPage()).bringToFront();
+      await waitFor(
+          'the tab to be behind another',
+          () => run.evaluate(() => document.visibilityState === 'hidden'));
+    }
+    await run.page.goto(run.url);
+    return run;
+  }
+
+  constructor(browser) {
+    super();
+    this.browser = browser;
+    this.requests = [];
+    this.console = [];  // {type, text} of each line the page logged
+  }
+
+  // From now on the run watches the page in the iframe whose URL ends with
+  // `name`, rather than the top page.
+  async enterFrame(name) {
+    this.target = await waitFor(
+        `the frame ${name}`, () => this.page.frames().find((f) => f.url().endsWith(name)));
+  }
+
+  close() { return this.browser.close(); }
+
+  // The page takes `width` x `height` CSS pixels at its pixel ratio.
+  resize(width, height) {
+    return this.page.setViewport({width, height, deviceScaleFactor: this.ratio});
+  }
+
+  async consoleLines() { return this.console; }
+
+  evaluate(fn, ...args) { return (this.target || this.page).evaluate(fn, ...args); }
+}
+
 // The desktop build's frames at `moments`, from its vireloop-snapshot.
 function desktopFrames(snapshot, width, height, moments) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vireloop-snapshot-'));
@@ -311,9 +347,18 @@ function compareFrames(a, b) {
   return {pixels, most, share: pixels / (a.width * a.height)};
 }
 
+// Opens `pageFile` in BROWSER: chromium, firefox or webkit.
+function openPage(browserName, pageFile, options) {
+  if (browserName === 'webkit') return require('./webkit_run').WebKitRun.open(pageFile, options);
+  return PageRun.open(browserName, pageFile, options);
+}
+
 module.exports = {
   countFrames,
+  keepConsole,
   instrumentedCopy,
+  openPage,
+  PageWatch,
   launch,
   PageRun,
   desktopFrames,

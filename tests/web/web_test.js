@@ -11,7 +11,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const {PageRun, desktopFrames, compareFrames, instrumentedCopy, waitFor, sleep} =
+const {openPage, desktopFrames, compareFrames, instrumentedCopy, waitFor, sleep} =
     require('./page_driver');
 
 const page = process.env.VIRELOOP_PAGE;
@@ -32,7 +32,7 @@ function parseShape(text) {
 function parseMoments(text) { return text.split(',').map(Number); }
 
 async function withPage(browser, options, body) {
-  const run = await PageRun.open(browser, options.page || page, options);
+  const run = await openPage(browser, options.page || page, options);
   try {
     return await body(run);
   } finally {
@@ -168,8 +168,8 @@ const checks = {
     await withPage(browser, {}, async (run) => {
       await run.frameAt(500);
       await run.frameAt(1000);
-      const complaints = run.complaints();
-      console.log(`logged: ${JSON.stringify(run.console)}`);
+      const complaints = await run.complaints();
+      console.log(`logged: ${JSON.stringify(await run.consoleLines())}`);
       expect(complaints.length === 0, 'the page logged errors or warnings');
     });
   },
@@ -229,7 +229,7 @@ const checks = {
           withinTolerance(difference, Number(pixels)),
           'after the restore, the frame is not the desktop\'s');
       expect(await run.message() === '', 'the page still shows a message');
-      const complaints = run.complaints();
+      const complaints = await run.complaints();
       expect(complaints.length === 0, `the page logged ${JSON.stringify(complaints)}`);
     });
   },
@@ -340,7 +340,7 @@ const checks = {
                 first.width === 200 * ratio && first.height === 150 * ratio,
             'the canvas does not fill the page in device pixels');
 
-        await run.page.setViewport({width: 320, height: 100, deviceScaleFactor: ratio});
+        await run.resize(320, 100);
         await waitFor('the canvas to take the new size', async () => {
           const now = await sizes();
           return now.width === 320 * ratio && now.height === 100 * ratio;
