@@ -1,7 +1,7 @@
 // What the viewer asks of GLUT that Emscripten's lacks or does otherwise. Its
 // one window is the page's canvas: this sizes it to the page in device
 // pixels, reports as the window's status whether anything of it can be seen,
-// and calls the idle callback once per animation frame. Calls of
+// and runs the idle and display callbacks once per animation frame. Calls of
 // Emscripten's that change are taken over at link time (-Wl,--wrap).
 
 #include <GL/freeglut.h>
@@ -18,6 +18,8 @@
 
 extern "C" {
 void __real_glutMainLoop();
+void __real_glutSwapBuffers();
+void __real_glutDisplayFunc(void (*callback)());
 }
 
 namespace {
@@ -26,7 +28,9 @@ constexpr char kCanvas[] = "#canvas";
 
 void (*statusCallback)(int) = nullptr;
 void (*idleCallback)() = nullptr;
-bool idleLoopRuns = false;
+void (*displayCallback)() = nullptr;
+bool redisplayDue = false;
+bool frameLoopRuns = false;
 
 // Nothing of the canvas can be seen while its page is hidden, while it lies
 // outside the browser's window or has no area, and while the browser has
@@ -168,16 +172,31 @@ EM_BOOL ContextRestored(int, const void*, void*) {
   return EM_TRUE;
 }
 
-// Runs vireloop_idle_tick at every animation frame while it returns true,
-// and not once the program has stopped on a fault (ABORT).
+// Runs vireloop_frame at every animation frame while it returns true, and
+// not once the program has stopped on a fault (ABORT).
 // clang-format off
-EM_JS(void, StartIdleLoop, (), {
+EM_JS(void, StartFrameLoop, (), {
   function tick() {
-    if (!ABORT && _vireloop_idle_tick()) requestAnimationFrame(tick);
+    if (ABORT) return;
+    var more;
+    try {
+      more = _vireloop_frame();
+    } catch (fault) {
+      // Thrown on from the page's own script, the fault keeps its message
+      // for the page's handler even where it began in another script.
+      throw fault;
+    }
+    if (more) requestAnimationFrame(tick);
   }
   requestAnimationFrame(tick);
 });
 // clang-format on
+
+void RunFrames() {
+  if (frameLoopRuns) return;
+  frameLoopRuns = true;
+  StartFrameLoop();
+}
 
 void Report(const char* format, va_list arguments) {
   std::fputs("freeglut: ", stderr);
@@ -196,10 +215,17 @@ EMSCRIPTEN_KEEPALIVE void vireloop_canvas_on_screen(bool onScreen) {
   ReportSight();
 }
 
-EMSCRIPTEN_KEEPALIVE bool vireloop_idle_tick() {
-  idleLoopRuns = idleCallback != nullptr;
-  if (idleLoopRuns) idleCallback();
-  return idleLoopRuns;
+// One animation frame: the idle callback, then the display callback if a
+// redisplay is due, as GLUT's loop runs them, in one callback of the
+// browser's, so that the frame asked for is drawn in the same one.
+EMSCRIPTEN_KEEPALIVE bool vireloop_frame() {
+  if (idleCallback) idleCallback();
+  if (redisplayDue && displayCallback) {
+    redisplayDue = false;
+    displayCallback();
+  }
+  frameLoopRuns = idleCallback != nullptr || redisplayDue;
+  return frameLoopRuns;
 }
 
 // The canvas takes the page's size before the first reshape, which
@@ -210,18 +236,34 @@ void __wrap_glutMainLoop() {
   WatchPixelRatio();
   pageSize = PageSize();
   SizeCanvas(WithinDrawingBuffer(pageSize));
+  gl_layer::Prepare();
   __real_glutMainLoop();
 }
 
+// The browser shows the canvas once the frame's callback returns: what the
+// GL layer has gathered is drawn before.
+void __wrap_glutSwapBuffers() {
+  gl_layer::FinishDrawing();
+  __real_glutSwapBuffers();
+}
+
 // Emscripten's GLUT calls the idle callback some 250 times a second from a
-// timer, for at most 60 frames; the browser draws a frame only at its
-// animation frame, so once per frame is as often as idling can show.
+// timer, for at most 60 frames, and draws each redisplay at an animation
+// frame of its own; the browser shows a frame only at its animation frame,
+// so idling and drawing both happen there, once per frame.
 void __wrap_glutIdleFunc(void (*callback)()) {
   idleCallback = callback;
-  if (callback && !idleLoopRuns) {
-    idleLoopRuns = true;
-    StartIdleLoop();
-  }
+  if (callback) RunFrames();
+}
+
+void __wrap_glutDisplayFunc(void (*callback)()) {
+  displayCallback = callback;
+  __real_glutDisplayFunc(callback);  // GLUT's own redisplays, at a reshape
+}
+
+void __wrap_glutPostRedisplay() {
+  redisplayDue = true;
+  RunFrames();
 }
 
 // Told of a canvas that starts unseen once the main loop runs, as GLUT tells

@@ -6,10 +6,18 @@
 
 namespace gl_layer {
 
+// Starts making the layer's program, so that the browser may compile it
+// while the page waits for its first frame.
+void Prepare();
+
 // From now on the layer makes no WebGL call; GL's state is still kept.
 void ContextLost();
 // The context is back with none of its objects: the layer makes its
 // program and buffer again and sets the context's state to GL's.
 void ContextRestored();
+
+// Draws what the layer has gathered but not yet drawn: at the end of a
+// frame, before the browser shows it.
+void FinishDrawing();
 
 }  // namespace gl_layer

@@ -46,9 +46,12 @@ void ColourChanged(const float colour[4]);
 // vertices.cpp
 const float* CurrentColour();
 
-// webgl.cpp: draws `count` vertices as one primitive with the current
-// matrices and shading; does nothing while the context is lost.
-void Draw(Primitive primitive, const Vertex* vertices, std::size_t count);
+// webgl.cpp: one primitive's vertices, drawn with the matrices and shading
+// current at its beginning, then or with the next primitives (FinishDrawing);
+// nothing while the context is lost.
+void BeginPrimitive(Primitive primitive);
+void AddVertex(const Vertex& vertex);
+void EndPrimitive();
 void SetDepthTest(bool enabled);
 void SetViewport(int x, int y, int width, int height);
 void Clear(bool colour, bool depth, bool stencil);

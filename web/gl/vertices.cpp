@@ -1,14 +1,13 @@
 // How vertices reach the layer: GL 1.1's immediate mode and its client-side
 // arrays. Either way each primitive's vertices are gathered in WebAssembly's
-// memory, with the normal and colour current at each, and drawn at once:
-// glEnd draws those since glBegin, glDrawArrays and glDrawElements those that
-// the arrays hold or the indices name, in the indices' order.
+// memory, with the normal and colour current at each: those between glBegin
+// and glEnd, and those that glDrawArrays and glDrawElements find in the
+// arrays or the indices name, in the indices' order.
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 
 #include "layer.h"
 
@@ -35,8 +34,6 @@ GLfloat currentNormal[3] = {0, 0, 1};  // GL's initial normal and colour
 GLfloat currentColour[4] = {1, 1, 1, 1};
 
 bool inBegin = false;
-gl_layer::Primitive batchPrimitive = gl_layer::Primitive::kTriangles;
-std::vector<gl_layer::Vertex> batch;
 
 bool ToPrimitive(GLenum mode, gl_layer::Primitive* primitive) {
   using gl_layer::Primitive;
@@ -73,7 +70,7 @@ void Add(const GLfloat* position, const GLfloat* normal) {
   std::copy(position, position + 3, vertex.position);
   std::copy(normal, normal + 3, vertex.normal);
   std::copy(currentColour, currentColour + 4, vertex.colour);
-  batch.push_back(vertex);
+  gl_layer::AddVertex(vertex);
 }
 
 // The arrays' element `index`. Drawn from arrays, a vertex leaves the current
@@ -96,11 +93,6 @@ bool ArraysDrawable(const char* call) {
   return true;
 }
 
-void DrawBatch() {
-  gl_layer::Draw(batchPrimitive, batch.data(), batch.size());
-  batch.clear();
-}
-
 }  // namespace
 
 namespace gl_layer {
@@ -112,18 +104,19 @@ const float* CurrentColour() { return currentColour; }
 extern "C" {
 
 void glBegin(GLenum mode) {
-  if (!ToPrimitive(mode, &batchPrimitive)) {
+  gl_layer::Primitive primitive;
+  if (!ToPrimitive(mode, &primitive)) {
     gl_layer::Unsupported("glBegin", mode);
     return;
   }
   inBegin = true;
-  batch.clear();
+  gl_layer::BeginPrimitive(primitive);
 }
 
 void glEnd() {
   if (!inBegin) return;
   inBegin = false;
-  DrawBatch();
+  gl_layer::EndPrimitive();
 }
 
 void glNormal3fv(const GLfloat* n) { std::copy(n, n + 3, currentNormal); }
@@ -180,18 +173,20 @@ void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* poin
 }
 
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-  if (!ToPrimitive(mode, &batchPrimitive)) {
+  gl_layer::Primitive primitive;
+  if (!ToPrimitive(mode, &primitive)) {
     gl_layer::Unsupported("glDrawArrays", mode);
     return;
   }
   if (!ArraysDrawable("glDrawArrays")) return;
-  batch.clear();
+  gl_layer::BeginPrimitive(primitive);
   for (GLsizei i = 0; i < count; ++i) AddElement(static_cast<std::size_t>(first + i));
-  DrawBatch();
+  gl_layer::EndPrimitive();
 }
 
 void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-  if (!ToPrimitive(mode, &batchPrimitive)) {
+  gl_layer::Primitive primitive;
+  if (!ToPrimitive(mode, &primitive)) {
     gl_layer::Unsupported("glDrawElements", mode);
     return;
   }
@@ -201,9 +196,9 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
   }
   if (!ArraysDrawable("glDrawElements")) return;
   const GLushort* index = static_cast<const GLushort*>(indices);
-  batch.clear();
+  gl_layer::BeginPrimitive(primitive);
   for (GLsizei i = 0; i < count; ++i) AddElement(index[i]);
-  DrawBatch();
+  gl_layer::EndPrimitive();
 }
 
 }  // extern "C"

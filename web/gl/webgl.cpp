@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "context.h"
 #include "layer.h"
@@ -95,8 +96,11 @@ struct Given {
 };
 
 bool lost = false;
+enum class Build { kNone, kStarted, kReady, kRefused } build = Build::kNone;
+GLuint shaders[2] = {};  // vertex, fragment
 GLuint program = 0;
 GLuint buffer = 0;
+std::vector<gl_layer::Vertex> uploaded;  // what the buffer holds
 Uniforms uniforms;
 Given given;
 bool givenValid = false;
@@ -149,35 +153,59 @@ GLuint Compile(GLenum type, const char* source) {
   const GLuint shader = emscripten_glCreateShader(type);
   emscripten_glShaderSource(shader, 1, &source, nullptr);
   emscripten_glCompileShader(shader);
-  GLint compiled = GL_FALSE;
-  emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (!compiled) {
-    char log[512] = "";
-    emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    std::fprintf(stderr, "vireloop: WebGL refused the layer's shader: %s\n", log);
-  }
   return shader;
 }
 
-// Makes the program and the vertex buffer, and sets the context's state to
-// GL's; false if the context is lost or refused the program.
-bool Build() {
-  const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+void ReportRefusal(GLuint shader) {
+  GLint compiled = GL_FALSE;
+  emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled) return;
+  char log[512] = "";
+  emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  std::fprintf(stderr, "vireloop: WebGL refused the layer's shader: %s\n", log);
+}
+
+// Asks WebGL to make the program, and asks nothing back, so that the
+// browser may compile it while the page goes on.
+void StartBuild() {
+  shaders[0] = Compile(GL_VERTEX_SHADER, kVertexShader);
+  shaders[1] = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
   program = emscripten_glCreateProgram();
-  emscripten_glAttachShader(program, vertex);
-  emscripten_glAttachShader(program, fragment);
+  for (GLuint shader : shaders) emscripten_glAttachShader(program, shader);
   emscripten_glBindAttribLocation(program, kPosition, "position");
   emscripten_glBindAttribLocation(program, kNormal, "normal");
   emscripten_glBindAttribLocation(program, kColour, "colour");
   emscripten_glLinkProgram(program);
-  emscripten_glDeleteShader(vertex);
-  emscripten_glDeleteShader(fragment);
+  build = Build::kStarted;
+}
+
+void SetUpVertexBuffer() {
+  uploaded.clear();
+  emscripten_glGenBuffers(1, &buffer);
+  emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const auto attribute = [](Attribute index, GLint size, std::size_t offset) {
+    emscripten_glEnableVertexAttribArray(index);
+    emscripten_glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(gl_layer::Vertex),
+                                     reinterpret_cast<const void*>(offset));
+  };
+  attribute(kPosition, 3, offsetof(gl_layer::Vertex, position));
+  attribute(kNormal, 3, offsetof(gl_layer::Vertex, normal));
+  attribute(kColour, 4, offsetof(gl_layer::Vertex, colour));
+}
+
+// Once the program is made: its uniforms, the vertex buffer, and the
+// context's state set to GL's. A program WebGL refuses is reported once,
+// and the layer draws nothing.
+void FinishBuild() {
   GLint linked = GL_FALSE;
   emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  for (GLuint shader : shaders) {
+    if (!linked) ReportRefusal(shader);
+    emscripten_glDeleteShader(shader);
+  }
   if (!linked) {
-    program = 0;
-    return false;
+    build = Build::kRefused;
+    return;
   }
   emscripten_glUseProgram(program);
   const auto location = [](const char* name) {
@@ -192,24 +220,18 @@ bool Build() {
               location("material"),
               location("shininess")};
   givenValid = false;
-
-  emscripten_glGenBuffers(1, &buffer);
-  emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  const auto attribute = [](Attribute index, GLint size, std::size_t offset) {
-    emscripten_glEnableVertexAttribArray(index);
-    emscripten_glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(gl_layer::Vertex),
-                                     reinterpret_cast<const void*>(offset));
-  };
-  attribute(kPosition, 3, offsetof(gl_layer::Vertex, position));
-  attribute(kNormal, 3, offsetof(gl_layer::Vertex, normal));
-  attribute(kColour, 4, offsetof(gl_layer::Vertex, colour));
-
+  SetUpVertexBuffer();
   if (depthTest) emscripten_glEnable(GL_DEPTH_TEST);
   if (viewportSet) emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  return true;
+  build = Build::kReady;
 }
 
-bool Ready() { return !lost && (program != 0 || Build()); }
+bool Ready() {
+  if (lost) return false;
+  if (build == Build::kNone) StartBuild();
+  if (build == Build::kStarted) FinishBuild();
+  return build == Build::kReady;
+}
 
 template <typename T>
 bool Changed(T& given, const T& now) {
@@ -218,7 +240,10 @@ bool Changed(T& given, const T& now) {
   return true;
 }
 
-void GiveUniforms() {
+// The uniforms for a draw made now. A reflectance that colour material
+// tracks comes from each vertex, so its value here is left out: a change of
+// colour alone does not part two draws.
+Given UniformsNow() {
   if (matricesSeen != gl_layer::MatrixGeneration()) {
     matricesSeen = gl_layer::MatrixGeneration();
     Multiply(gl_layer::Projection(), gl_layer::Modelview(), modelviewProjection);
@@ -230,10 +255,16 @@ void GiveUniforms() {
   std::memcpy(now.normalMatrix, normalMatrix, sizeof normalMatrix);
   now.switches[0] = shading.lighting, now.switches[1] = shading.light0;
   now.switches[2] = shading.normalize;
-  for (int r = 0; r < kReflectances; ++r) now.tracked[r] = shading.tracked[r];
-  std::memcpy(now.material, shading.material, sizeof now.material);
+  for (int r = 0; r < kReflectances; ++r) {
+    now.tracked[r] = shading.tracked[r];
+    for (int c = 0; c < 4; ++c)
+      now.material[r][c] = shading.tracked[r] ? 0 : shading.material[r][c];
+  }
   now.shininess = shading.shininess;
+  return now;
+}
 
+void GiveUniforms(const Given& now) {
   if (Changed(given.modelviewProjection, now.modelviewProjection)) {
     emscripten_glUniformMatrix4fv(uniforms.modelviewProjection, 1, GL_FALSE,
                                   now.modelviewProjection);
@@ -256,19 +287,128 @@ void GiveUniforms() {
   givenValid = true;
 }
 
+// A frame's primitives reach WebGL at the next change of state or at the end
+// of the frame, with all their vertices in one upload. Those drawn one after
+// another with the same uniforms go as one draw: triangles as one list,
+// strips as one strip joined by triangles of no area, so that each sphere
+// is one draw, not one for each of its strips. Each crossing into
+// JavaScript costs more than the vertices do.
+struct Segment {
+  GLenum mode;
+  std::size_t first, count;  // of the gathered vertices
+  Given state;
+};
+
+std::vector<gl_layer::Vertex> gathered;
+std::vector<Segment> segments;
+
+struct OpenPrimitive {
+  gl_layer::Primitive primitive;
+  std::size_t first;  // its first gathered vertex
+  bool doubleNext;    // its first vertex, doubled, joins it to a strip before
+} current{gl_layer::Primitive::kTriangles, 0, false};
+
+std::vector<gl_layer::Vertex> fan;
+
+// The scene's vertices stay the same from frame to frame, only the matrices
+// move them, so they go to WebGL again only when they change: comparing them
+// costs less than the upload.
+void Upload() {
+  const std::size_t bytes = gathered.size() * sizeof(gl_layer::Vertex);
+  if (gathered.size() == uploaded.size() &&
+      std::memcmp(gathered.data(), uploaded.data(), bytes) == 0) {
+    return;
+  }
+  emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), gathered.data(),
+                          GL_DYNAMIC_DRAW);
+  uploaded = gathered;
+}
+
+void DrawGathered() {
+  if (Ready()) {
+    Upload();
+    for (const Segment& segment : segments) {
+      GiveUniforms(segment.state);
+      emscripten_glDrawArrays(segment.mode, static_cast<GLint>(segment.first),
+                              static_cast<GLsizei>(segment.count));
+    }
+  }
+  gathered.clear();
+  segments.clear();
+}
+
+GLenum ModeOf(gl_layer::Primitive primitive) {
+  // A fan goes as triangles about its first vertex, so that it may join others.
+  if (primitive == gl_layer::Primitive::kFan) return GL_TRIANGLES;
+  return kModes[static_cast<int>(primitive)];
+}
+
+// The strip so far ends with its last vertex repeated, once more where its
+// length is odd, so that the next strip's triangles keep their facing.
+void JoinStrip(const Segment& segment) {
+  const gl_layer::Vertex last = gathered.back();
+  gathered.push_back(last);
+  if ((gathered.size() - segment.first) % 2 == 0) gathered.push_back(last);
+  current.doubleNext = true;
+}
+
+// The fan's vertices, since `current.first`, become its triangles.
+void TriangulateFan() {
+  fan.assign(gathered.begin() + static_cast<std::ptrdiff_t>(current.first), gathered.end());
+  gathered.resize(current.first);
+  for (std::size_t i = 2; i < fan.size(); ++i) {
+    gathered.push_back(fan[0]);
+    gathered.push_back(fan[i - 1]);
+    gathered.push_back(fan[i]);
+  }
+}
+
 }  // namespace
 
 namespace gl_layer {
 
-void Draw(Primitive primitive, const Vertex* vertices, std::size_t count) {
-  if (count == 0 || !Ready()) return;
-  GiveUniforms();
-  emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)),
-                          vertices, GL_STREAM_DRAW);
-  emscripten_glDrawArrays(kModes[static_cast<int>(primitive)], 0, static_cast<GLsizei>(count));
+void BeginPrimitive(Primitive primitive) {
+  if (lost) return;
+  const Given state = UniformsNow();
+  const GLenum mode = ModeOf(primitive);
+  const bool joins = (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP) && !segments.empty() &&
+                     segments.back().mode == mode &&
+                     std::memcmp(&segments.back().state, &state, sizeof state) == 0;
+  if (!joins) segments.push_back({mode, gathered.size(), 0, state});
+  current = {primitive, gathered.size(), false};
+  if (joins && mode == GL_TRIANGLE_STRIP && gathered.size() > segments.back().first) {
+    JoinStrip(segments.back());
+    current.first = gathered.size();
+  }
+}
+
+void AddVertex(const Vertex& vertex) {
+  if (lost) return;
+  gathered.push_back(vertex);
+  if (current.doubleNext) {
+    gathered.push_back(vertex);
+    current.doubleNext = false;
+  }
+}
+
+// GL drops the last part-triangle of a list.
+void EndPrimitive() {
+  if (lost || segments.empty()) return;
+  Segment& segment = segments.back();
+  if (current.primitive == Primitive::kFan) {
+    TriangulateFan();
+  } else if (segment.mode == GL_TRIANGLES) {
+    gathered.resize(current.first + (gathered.size() - current.first) / 3 * 3);
+  }
+  segment.count = gathered.size() - segment.first;
+}
+
+void FinishDrawing() {
+  if (!segments.empty()) DrawGathered();
 }
 
 void SetDepthTest(bool enabled) {
+  FinishDrawing();
   depthTest = enabled;
   if (lost) return;
   if (enabled) {
@@ -279,18 +419,21 @@ void SetDepthTest(bool enabled) {
 }
 
 void SetViewport(int x, int y, int width, int height) {
+  FinishDrawing();
   viewport[0] = x, viewport[1] = y, viewport[2] = width, viewport[3] = height;
   viewportSet = true;
   if (!lost) emscripten_glViewport(x, y, width, height);
 }
 
 void Clear(bool colour, bool depth, bool stencil) {
+  FinishDrawing();
   if (lost) return;
   emscripten_glClear((colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0) |
                      (stencil ? GL_STENCIL_BUFFER_BIT : 0));
 }
 
 void Flush() {
+  FinishDrawing();
   if (!lost) emscripten_glFlush();
 }
 
@@ -299,15 +442,20 @@ void MaxViewportDims(int dims[2]) {
   dims[0] = maxViewport[0], dims[1] = maxViewport[1];
 }
 
+void Prepare() {
+  if (!lost && build == Build::kNone) StartBuild();
+}
+
 void ContextLost() {
+  gathered.clear();
+  segments.clear();
   lost = true;
-  program = 0;
-  buffer = 0;
+  build = Build::kNone;
 }
 
 void ContextRestored() {
   lost = false;
-  Build();
+  Ready();
 }
 
 }  // namespace gl_layer
