@@ -96,16 +96,15 @@ async function activityOver(run, ms) {
 }
 
 // Takes the page's WebGL context away, as a browser does, and waits until
-// it is gone.
+// the page has heard of it: its own listeners come before the test's.
 async function loseContext(run) {
-  await run.evaluate(() => {
-    const gl = window.__vireloopTest.seen.gl;
-    window.__vireloopTest.loseContext = gl.getExtension('WEBGL_lose_context');
-    window.__vireloopTest.loseContext.loseContext();
-  });
-  await waitFor(
-      'the context to be lost',
-      () => run.evaluate(() => window.__vireloopTest.seen.gl.isContextLost()));
+  await run.evaluate(() => new Promise((resolve) => {
+                       const gl = window.__vireloopTest.seen.gl;
+                       gl.canvas.addEventListener(
+                           'webglcontextlost', () => resolve(), {once: true});
+                       window.__vireloopTest.loseContext = gl.getExtension('WEBGL_lose_context');
+                       window.__vireloopTest.loseContext.loseContext();
+                     }));
 }
 
 // The quiet that a browser keeps after a canvas is put away: a frame asked
@@ -238,18 +237,18 @@ const checks = {
   async 'context-lost'(browser) {
     await withPage(browser, {}, async (run) => {
       await run.frameAt(500);
-      const flushes = await run.flushCount();
+      const beforeLoss = Date.now();
       await loseContext(run);
-      const lostAt = Date.now();
+      const flushes = await run.flushCount();
       const message = await waitFor('a message', () => run.message().then((m) => m || false));
-      const after = Date.now() - lostAt;
+      const after = Date.now() - beforeLoss;  // at least the time since the loss
       const frames = (await run.flushCount()) - flushes;
       console.log(`message after ${after} ms: "${message}"; ${frames} frames since the loss`);
       expect(after >= 3000, 'the page spoke before 3 s');
       expect(
           /reload/i.test(message),
           'the message does not say that reloading brings the graphics back');
-      expect(frames <= 1, 'the page drew while its context was lost');
+      expect(frames === 0, 'the page drew while its context was lost');
       expect(run.errors.length === 0, 'the page raised an error');
     });
   },
