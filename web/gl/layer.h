@@ -32,7 +32,9 @@ struct Shading {
   float shininess = 0;
 };
 
-// matrices.cpp: the current model-view and projection matrices, column-major.
+// matrices.cpp: a * b, 4 x 4 and column-major, in single precision.
+void Multiply(const float* a, const float* b, float* product);
+// The current model-view and projection matrices, column-major.
 const float* Modelview();
 const float* Projection();
 // Changes whenever either matrix changes.

@@ -37,13 +37,7 @@ void Changed() { ++generation; }
 // top = top * m
 void MultiplyTop(const Matrix& m) {
   const Matrix a = Top();
-  Matrix& product = Top();
-  for (int column = 0; column < 4; ++column) {
-    for (int row = 0; row < 4; ++row) {
-      product[column * 4 + row] = a[row] * m[column * 4] + a[4 + row] * m[column * 4 + 1] +
-                                  a[8 + row] * m[column * 4 + 2] + a[12 + row] * m[column * 4 + 3];
-    }
-  }
+  gl_layer::Multiply(a.data(), m.data(), Top().data());
   Changed();
 }
 
@@ -87,6 +81,15 @@ void GetMatrix(GLenum name, GLfloat* values) {
 }  // namespace
 
 namespace gl_layer {
+
+void Multiply(const float* a, const float* b, float* product) {
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      product[column * 4 + row] = a[row] * b[column * 4] + a[4 + row] * b[column * 4 + 1] +
+                                  a[8 + row] * b[column * 4 + 2] + a[12 + row] * b[column * 4 + 3];
+    }
+  }
+}
 
 const float* Modelview() { return modelview.matrices.back().data(); }
 const float* Projection() { return projection.matrices.back().data(); }

@@ -117,16 +117,6 @@ float normalMatrix[9];
 constexpr GLenum kModes[] = {GL_POINTS,    GL_LINES,          GL_LINE_LOOP,   GL_LINE_STRIP,
                              GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
 
-// a * b, column-major, in single precision.
-void Multiply(const float* a, const float* b, float* product) {
-  for (int column = 0; column < 4; ++column) {
-    for (int row = 0; row < 4; ++row) {
-      product[column * 4 + row] = a[row] * b[column * 4] + a[4 + row] * b[column * 4 + 1] +
-                                  a[8 + row] * b[column * 4 + 2] + a[12 + row] * b[column * 4 + 3];
-    }
-  }
-}
-
 // The inverse transpose of m's upper-left 3 x 3, which carries normals to eye
 // coordinates: its cofactors over its determinant.
 void NormalMatrix(const float* m, float* normal) {
@@ -246,7 +236,7 @@ bool Changed(T& given, const T& now) {
 Given UniformsNow() {
   if (matricesSeen != gl_layer::MatrixGeneration()) {
     matricesSeen = gl_layer::MatrixGeneration();
-    Multiply(gl_layer::Projection(), gl_layer::Modelview(), modelviewProjection);
+    gl_layer::Multiply(gl_layer::Projection(), gl_layer::Modelview(), modelviewProjection);
     NormalMatrix(gl_layer::Modelview(), normalMatrix);
   }
   const gl_layer::Shading& shading = gl_layer::CurrentShading();
