@@ -7,6 +7,7 @@
 #include <webgl/webgl1.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -303,14 +304,27 @@ std::vector<gl_layer::Vertex> fan;
 // The scene's vertices stay the same from frame to frame, only the matrices
 // move them, so they go to WebGL again only when they change: comparing them
 // costs less than the upload.
-void Upload() {
+// Compared eight bytes at a time: libc's memcmp goes byte by byte.
+bool UploadedAlready() {
+  if (gathered.size() != uploaded.size()) return false;
   const std::size_t bytes = gathered.size() * sizeof(gl_layer::Vertex);
-  if (gathered.size() == uploaded.size() &&
-      std::memcmp(gathered.data(), uploaded.data(), bytes) == 0) {
-    return;
+  static_assert(sizeof(gl_layer::Vertex) % sizeof(std::uint64_t) == 0, "whole words");
+  const auto* now = reinterpret_cast<const unsigned char*>(gathered.data());
+  const auto* before = reinterpret_cast<const unsigned char*>(uploaded.data());
+  for (std::size_t i = 0; i < bytes; i += sizeof(std::uint64_t)) {
+    std::uint64_t a, b;
+    std::memcpy(&a, now + i, sizeof a);
+    std::memcpy(&b, before + i, sizeof b);
+    if (a != b) return false;
   }
-  emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), gathered.data(),
-                          GL_DYNAMIC_DRAW);
+  return true;
+}
+
+void Upload() {
+  if (UploadedAlready()) return;
+  emscripten_glBufferData(GL_ARRAY_BUFFER,
+                          static_cast<GLsizeiptr>(gathered.size() * sizeof(gl_layer::Vertex)),
+                          gathered.data(), GL_DYNAMIC_DRAW);
   uploaded = gathered;
 }
 
