@@ -214,6 +214,15 @@ Picture Rows(const Picture& picture, int bottom, int rows) {
   return part;
 }
 
+// In how many pixels two pictures of one size differ.
+int PixelsDiffering(const Picture& a, const Picture& b) {
+  int differing = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+    differing += !std::equal(&a.rgb[i], &a.rgb[i] + 3, &b.rgb[i]);
+  }
+  return differing;
+}
+
 bool TouchesTheSides(const Picture& picture, Pixel pixel) {
   const Box box = BoundsOf(picture, pixel);
   return box.left == 0 || box.right == picture.width - 1;
@@ -226,6 +235,9 @@ bool TouchesTheSides(const Picture& picture, Pixel pixel) {
 // the other face it stays whole.
 TEST_F(FrameTest, TallWindowShowsTheSquarePictureOfItsWidthWithBackgroundAboveAndBelow) {
   constexpr int kWidth = 300, kHeight = 520, kMargin = (kHeight - kWidth) / 2;
+  // The widened projection is the square one but for rounding: llvmpipe draws
+  // the same pixels, softpipe moves 1 or 2 along an edge.
+  constexpr int kRoundingPixels = 4;
   const struct {
     int elapsedMs;
     bool markerWhole;
@@ -236,7 +248,7 @@ TEST_F(FrameTest, TallWindowShowsTheSquarePictureOfItsWidthWithBackgroundAboveAn
     UseTestWindow(kWidth, kHeight);
     const Picture tall = Draw(c.elapsedMs);
     SCOPED_TRACE(testing::Message() << c.elapsedMs << " ms");
-    EXPECT_TRUE(Rows(tall, kMargin, kWidth) == square);
+    EXPECT_LE(PixelsDiffering(Rows(tall, kMargin, kWidth), square), kRoundingPixels);
     EXPECT_EQ(Rows(tall, 0, kMargin).Count(Pixel::kBackground), kWidth * kMargin);
     EXPECT_EQ(Rows(tall, kMargin + kWidth, kMargin).Count(Pixel::kBackground), kWidth * kMargin);
     EXPECT_EQ(TouchesTheSides(tall, Pixel::kBlue) || TouchesTheSides(tall, Pixel::kRed),
