@@ -235,9 +235,11 @@ bool TouchesTheSides(const Picture& picture, Pixel pixel) {
 // the other face it stays whole.
 TEST_F(FrameTest, TallWindowShowsTheSquarePictureOfItsWidthWithBackgroundAboveAndBelow) {
   constexpr int kWidth = 300, kHeight = 520, kMargin = (kHeight - kWidth) / 2;
-  // The widened projection is the square one but for rounding: llvmpipe draws
-  // the same pixels, softpipe moves 1 or 2 along an edge.
-  constexpr int kRoundingPixels = 4;
+  // The widened projection is the square one but for rounding, which moves a
+  // few pixels along the edges: none with llvmpipe on x86-64, 1 or 2 with
+  // softpipe, up to 65 with armhf's llvmpipe. A cropped picture differs in
+  // tens of thousands.
+  constexpr int kRoundingPixels = kWidth * kWidth / 500;
   const struct {
     int elapsedMs;
     bool markerWhole;
