@@ -15,7 +15,6 @@ gl_layer::Shading shading;
 bool colourMaterial = false;
 // GL's initial colour material: front and back, ambient and diffuse.
 GLenum materialParameter = GL_AMBIENT_AND_DIFFUSE;
-GLint viewport[4] = {0, 0, 0, 0};
 
 // The reflectances that the current colour sets while colour material is on.
 void SetTracked() {
@@ -43,7 +42,6 @@ void SetTracked() {
 // One light, on or off; the layer keeps GL's initial one, which shines from
 // the eye along the view.
 bool* Switch(GLenum capability) {
-  static bool depthTest = false;
   switch (capability) {
     case GL_LIGHTING:
       return &shading.lighting;
@@ -53,20 +51,22 @@ bool* Switch(GLenum capability) {
       return &shading.normalize;
     case GL_COLOR_MATERIAL:
       return &colourMaterial;
-    case GL_DEPTH_TEST:
-      return &depthTest;
   }
   return nullptr;
 }
 
+// The depth test is WebGL's own, which the layer keeps for a lost context.
 void Set(const char* call, GLenum capability, bool on) {
+  if (capability == GL_DEPTH_TEST) {
+    gl_layer::SetDepthTest(on);
+    return;
+  }
   bool* value = Switch(capability);
   if (!value) {
     gl_layer::Unsupported(call, capability);
     return;
   }
   *value = on;
-  if (capability == GL_DEPTH_TEST) gl_layer::SetDepthTest(on);
   if (capability == GL_COLOR_MATERIAL) {
     SetTracked();
     // Enabled, the material takes the current colour at once.
@@ -105,7 +105,6 @@ void glColorMaterial(GLenum face, GLenum parameter) {
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-  viewport[0] = x, viewport[1] = y, viewport[2] = width, viewport[3] = height;
   gl_layer::SetViewport(x, y, width, height);
 }
 
@@ -118,7 +117,7 @@ void glFlush() { gl_layer::Flush(); }
 
 void glGetIntegerv(GLenum name, GLint* values) {
   if (name == GL_VIEWPORT) {
-    std::copy(viewport, viewport + 4, values);
+    gl_layer::Viewport(values);
   } else if (name == GL_MAX_VIEWPORT_DIMS) {
     gl_layer::MaxViewportDims(values);
   } else {

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 #include <webgl/webgl1.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -428,6 +429,8 @@ void SetViewport(int x, int y, int width, int height) {
   viewportSet = true;
   if (!lost) emscripten_glViewport(x, y, width, height);
 }
+
+void Viewport(int out[4]) { std::copy(viewport, viewport + 4, out); }
 
 void Clear(bool colour, bool depth, bool stencil) {
   FinishDrawing();
