@@ -18,24 +18,20 @@ GLenum materialParameter = GL_AMBIENT_AND_DIFFUSE;
 
 // The reflectances that the current colour sets while colour material is on.
 void SetTracked() {
+  using gl_layer::kAmbient, gl_layer::kDiffuse, gl_layer::kSpecular, gl_layer::kEmission;
+  constexpr struct {
+    GLenum parameter;
+    int first, last;  // the reflectances it names
+  } kParameters[] = {{GL_AMBIENT_AND_DIFFUSE, kAmbient, kDiffuse},
+                     {GL_AMBIENT, kAmbient, kAmbient},
+                     {GL_DIFFUSE, kDiffuse, kDiffuse},
+                     {GL_SPECULAR, kSpecular, kSpecular},
+                     {GL_EMISSION, kEmission, kEmission}};
   for (bool& tracked : shading.tracked) tracked = false;
   if (!colourMaterial) return;
-  switch (materialParameter) {
-    case GL_AMBIENT_AND_DIFFUSE:
-      shading.tracked[gl_layer::kAmbient] = shading.tracked[gl_layer::kDiffuse] = true;
-      break;
-    case GL_AMBIENT:
-      shading.tracked[gl_layer::kAmbient] = true;
-      break;
-    case GL_DIFFUSE:
-      shading.tracked[gl_layer::kDiffuse] = true;
-      break;
-    case GL_SPECULAR:
-      shading.tracked[gl_layer::kSpecular] = true;
-      break;
-    case GL_EMISSION:
-      shading.tracked[gl_layer::kEmission] = true;
-      break;
+  for (const auto& named : kParameters) {
+    if (named.parameter != materialParameter) continue;
+    for (int r = named.first; r <= named.last; ++r) shading.tracked[r] = true;
   }
 }
 
