@@ -10,10 +10,10 @@ BUILD_PACKAGES=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-d
 RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
 # A virtual X server for the tests' windows, a window manager to minimise and
 # restore them, the test framework, and the tools that check the executable and
-# its package: valgrind, Debian's hardening-check, lintian, desktop-file-validate
-# and AppStream's validator and catalogue composer.
+# its package: valgrind, Debian's hardening-check, lintian, desktop-file-validate,
+# AppStream's validator and catalogue composer, and man to show the manual page.
 TEST_PACKAGES=(xvfb xauth openbox libgtest-dev valgrind devscripts lintian
-  desktop-file-utils dpkg-dev appstream appstream-compose)
+  desktop-file-utils dpkg-dev appstream appstream-compose man-db)
 
 # The Windows build: the cross compiler, Wine to run what it builds, NSIS for
 # the installer, icoutils for the icon and for reading it back, and

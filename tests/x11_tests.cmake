@@ -140,6 +140,14 @@ endif()
 add_test(NAME TranslationsAreCompleteAndCurrent
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/translation_check ${PROJECT_SOURCE_DIR}
                  ${vireloop_data} ${VIRELOOP_APP_ID})
+# The manual page, as installed and as man shows it, names everything that
+# its source, docs/usage.md, names.
+find_program(VIRELOOP_MAN man)
+if(VIRELOOP_MAN)
+  add_test(NAME ManualPageShowsEveryNameIntact
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/manual_check ${CMAKE_BINARY_DIR}
+                   ${PROJECT_SOURCE_DIR}/docs/usage.md)
+endif()
 find_program(VIRELOOP_LINTIAN lintian)
 if(VIRELOOP_LINTIAN AND VIRELOOP_APPSTREAMCLI AND NOT VIRELOOP_SANITIZE)
   add_test(NAME DebianPackageIsCleanAndListable
