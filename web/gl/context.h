@@ -16,6 +16,11 @@ void ContextLost();
 // program and buffer again and sets the context's state to GL's.
 void ContextRestored();
 
+// The size of the drawing buffer that the browser gave the canvas, which
+// may be smaller than the canvas asked for; false while the context is lost,
+// when it tells nothing.
+bool DrawingBufferSize(int size[2]);
+
 // Draws what the layer has gathered but not yet drawn: at the end of a
 // frame, before the browser shows it.
 void FinishDrawing();

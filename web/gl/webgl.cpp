@@ -449,6 +449,13 @@ void MaxViewportDims(int dims[2]) {
   dims[0] = maxViewport[0], dims[1] = maxViewport[1];
 }
 
+bool DrawingBufferSize(int size[2]) {
+  if (lost) return false;
+  emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &size[0],
+                                           &size[1]);
+  return size[0] > 0 && size[1] > 0;
+}
+
 void Prepare() {
   if (!lost && build == Build::kNone) StartBuild();
 }

@@ -1,8 +1,11 @@
-// What the viewer asks of GLUT that Emscripten's lacks or does otherwise. Its
-// one window is the page's canvas: this sizes it to the page in device
-// pixels, reports as the window's status whether anything of it can be seen,
-// and runs the idle and display callbacks once per animation frame. Calls of
-// Emscripten's that change are taken over at link time (-Wl,--wrap).
+// The web's window system: GLUT's one window is the page's canvas. This
+// answers what the viewer asks of that window beside drawing: its size, kept
+// to the page's in device pixels and within what the browser can draw; its
+// status, whether anything of it can be seen (the page's visibility, the
+// canvas's place on screen and its area, the WebGL context's loss); and the
+// calls on windows that a page has one of. The context's loss and return
+// reach the GL layer from here. glutMainLoop is taken over at link time
+// (-Wl,--wrap), so that the canvas has its size before the first reshape.
 
 #include <GL/freeglut.h>
 #include <emscripten/emscripten.h>
@@ -10,27 +13,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 
 #include "context.h"
 
-extern "C" {
-void __real_glutMainLoop();
-void __real_glutSwapBuffers();
-void __real_glutDisplayFunc(void (*callback)());
-}
+extern "C" void __real_glutMainLoop();
 
 namespace {
 
 constexpr char kCanvas[] = "#canvas";
 
 void (*statusCallback)(int) = nullptr;
-void (*idleCallback)() = nullptr;
-void (*displayCallback)() = nullptr;
-bool redisplayDue = false;
-bool frameLoopRuns = false;
 
 // Nothing of the canvas can be seen while its page is hidden, while it lies
 // outside the browser's window or has no area, and while the browser has
@@ -91,9 +83,7 @@ void SizeCanvas(CanvasSize size) {
 CanvasSize WithinDrawingBuffer(CanvasSize asked) {
   SizeCanvas(asked);
   int buffer[2] = {asked.width, asked.height};
-  emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &buffer[0],
-                                           &buffer[1]);
-  if (buffer[0] <= 0 || buffer[1] <= 0) return asked;  // a lost context tells nothing
+  if (!gl_layer::DrawingBufferSize(buffer)) return asked;
   GLint viewport[2] = {asked.width, asked.height};
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
   const double scale =
@@ -172,38 +162,6 @@ EM_BOOL ContextRestored(int, const void*, void*) {
   return EM_TRUE;
 }
 
-// Runs vireloop_frame at every animation frame while it returns true, and
-// not once the program has stopped on a fault (ABORT).
-// clang-format off
-EM_JS(void, StartFrameLoop, (), {
-  function tick() {
-    if (ABORT) return;
-    var more;
-    try {
-      more = _vireloop_frame();
-    } catch (fault) {
-      // Thrown on from the page's own script, the fault keeps its message
-      // for the page's handler even where it began in another script.
-      throw fault;
-    }
-    if (more) requestAnimationFrame(tick);
-  }
-  requestAnimationFrame(tick);
-});
-// clang-format on
-
-void RunFrames() {
-  if (frameLoopRuns) return;
-  frameLoopRuns = true;
-  StartFrameLoop();
-}
-
-void Report(const char* format, va_list arguments) {
-  std::fputs("freeglut: ", stderr);
-  std::vfprintf(stderr, format, arguments);
-  std::fputc('\n', stderr);
-}
-
 }  // namespace
 
 extern "C" {
@@ -213,19 +171,6 @@ EMSCRIPTEN_KEEPALIVE void vireloop_fit_canvas() { FitCanvas(0, nullptr, nullptr)
 EMSCRIPTEN_KEEPALIVE void vireloop_canvas_on_screen(bool onScreen) {
   sight.offScreen = !onScreen;
   ReportSight();
-}
-
-// One animation frame: the idle callback, then the display callback if a
-// redisplay is due, as GLUT's loop runs them, in one callback of the
-// browser's, so that the frame asked for is drawn in the same one.
-EMSCRIPTEN_KEEPALIVE bool vireloop_frame() {
-  if (idleCallback) idleCallback();
-  if (redisplayDue && displayCallback) {
-    redisplayDue = false;
-    displayCallback();
-  }
-  frameLoopRuns = idleCallback != nullptr || redisplayDue;
-  return frameLoopRuns;
 }
 
 // The canvas takes the page's size before the first reshape, which
@@ -238,32 +183,6 @@ void __wrap_glutMainLoop() {
   SizeCanvas(WithinDrawingBuffer(pageSize));
   gl_layer::Prepare();
   __real_glutMainLoop();
-}
-
-// The browser shows the canvas once the frame's callback returns: what the
-// GL layer has gathered is drawn before.
-void __wrap_glutSwapBuffers() {
-  gl_layer::FinishDrawing();
-  __real_glutSwapBuffers();
-}
-
-// Emscripten's GLUT calls the idle callback some 250 times a second from a
-// timer, for at most 60 frames, and draws each redisplay at an animation
-// frame of its own; the browser shows a frame only at its animation frame,
-// so idling and drawing both happen there, once per frame.
-void __wrap_glutIdleFunc(void (*callback)()) {
-  idleCallback = callback;
-  if (callback) RunFrames();
-}
-
-void __wrap_glutDisplayFunc(void (*callback)()) {
-  displayCallback = callback;
-  __real_glutDisplayFunc(callback);  // GLUT's own redisplays, at a reshape
-}
-
-void __wrap_glutPostRedisplay() {
-  redisplayDue = true;
-  RunFrames();
 }
 
 // Told of a canvas that starts unseen once the main loop runs, as GLUT tells
@@ -279,25 +198,8 @@ void glutWindowStatusFunc(void (*callback)(int)) {
 
 // The canvas is the one window, and always the current one.
 void glutSetWindow(int) {}
-void glutPostWindowRedisplay(int) { glutPostRedisplay(); }
 
 // A page has no child windows: reported as GLUT reports a window it cannot make.
 int glutCreateSubWindow(int, int, int, int, int) { return 0; }
-
-// The messages of freeglut's shapes.
-void fgWarning(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  Report(format, arguments);
-  va_end(arguments);
-}
-
-void fgError(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  Report(format, arguments);
-  va_end(arguments);
-  std::exit(1);
-}
 
 }  // extern "C"
