@@ -25,11 +25,31 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 nsis icoutils googletest)
 # CPack uses for their packages.
 ARM_PACKAGES=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user dpkg-dev)
 
-# The web build: Debian's Emscripten, and the browsers its page is tested
-# in (WebKit as WebKitGTK's MiniBrowser, which its WebDriver brings); the web
-# build's tests run on a virtual X server, since Firefox and WebKit have no
-# WebGL headless.
-WEB_PACKAGES=(emscripten chromium firefox-esr webkit2gtk-driver xvfb xauth)
+# The web build: Debian's Emscripten; and the browsers its page is tested in
+# (WebKit as WebKitGTK's MiniBrowser, which its WebDriver brings), on a
+# virtual X server, since Firefox and WebKit have no WebGL headless.
+WEB_BUILD_PACKAGES=(emscripten)
+WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb xauth)
+
+# take_build_only_option SCRIPT ARGUMENT...: sets build_only to true for
+# --build-only, else to false; any other argument is refused in one line,
+# with status 2.
+take_build_only_option() {
+  local script=$1 argument
+  shift
+  build_only=false
+  for argument in "$@"; do
+    [[ $argument == --build-only ]] || refuse_argument "$script" "[--build-only]" "$argument"
+    build_only=true
+  done
+}
+
+# refuse_argument SCRIPT USAGE ARGUMENT: says in one line that SCRIPT does not
+# take ARGUMENT, and how it is used; ends with status 2.
+refuse_argument() {
+  echo "$1: unknown argument '$3'; usage: $1${2:+ $2}" >&2
+  exit 2
+}
 
 # ensure_packages WHY PACKAGE... installs those of PACKAGE... that are missing,
 # saying which and WHY; through sudo when not root.
@@ -118,4 +138,19 @@ build_reference_snapshot() {
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRELOOP_WERROR=ON \
     -DVIRELOOP_BUILD_TESTS=OFF >/dev/null
   cmake --build "$dir" -j "$jobs" --target vireloop-snapshot >/dev/null
+}
+
+# web_test_driver DIR: the web tests' driver, puppeteer-core, as
+# tests/web/package-lock.json pins it, in DIR/node_modules. Kept while the
+# lockfile stays the same; the lockfile is noted as installed only once
+# npm ci has succeeded, so that a failed install is tried afresh next time.
+web_test_driver() {
+  local dir=$1 lock=$root/tests/web/package-lock.json
+  cmp -s "$lock" "$dir/package-lock.installed" && return 0
+  echo "== the test driver" >&2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp "$root/tests/web/package.json" "$lock" "$dir/"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$lock" "$dir/package-lock.installed"
 }
