@@ -6,8 +6,8 @@ set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(VIRELOOP_CROSS_TRIPLE arm-linux-gnueabihf)
 set(VIRELOOP_QEMU qemu-arm)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
-# How far the tests' waits and time limits stretch for emulation; the
-# measurements it rests on are in docs/arm.md ("Speed under qemu").
+# How far the tests' waits and time limits stretch for emulation; what it
+# rests on is in docs/arm.md ("Speed under qemu").
 set(VIRELOOP_SLOWDOWN 10)
 # llvmpipe's vertex stage, compiled by LLVM, lights 32-bit ARM's frames far
 # too dark under qemu; Mesa's interpreted one lights them as on this machine,
