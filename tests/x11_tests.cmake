@@ -163,6 +163,15 @@ if(VIRELOOP_CLANG_FORMAT)
                    ${PROJECT_SOURCE_DIR})
 endif()
 
+# Every file, folder and heading that README.md and docs/ name exists, so
+# that a rename leaves no page behind; and the check itself catches a stale
+# page.
+add_test(NAME DocsNameOnlyWhatExists
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/docs_check ${PROJECT_SOURCE_DIR})
+add_test(NAME DocsCheckReportsStalePages
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/docs_check_catches
+                 ${CMAKE_CURRENT_SOURCE_DIR}/docs_check)
+
 # The Windows build, when one is named, under Wine.
 if(VIRELOOP_WINDOWS_BUILD)
   add_subdirectory(windows)
