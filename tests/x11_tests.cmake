@@ -134,7 +134,7 @@ endif()
 find_program(VIRELOOP_APPSTREAMCLI appstreamcli)
 if(VIRELOOP_APPSTREAMCLI)
   add_test(NAME MetainfoIsValid
-           COMMAND ${VIRELOOP_APPSTREAMCLI} validate --no-net --strict
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/metainfo_check validate
                    ${vireloop_data}/${VIRELOOP_APP_ID}.metainfo.xml)
 endif()
 add_test(NAME TranslationsAreCompleteAndCurrent
