@@ -96,15 +96,16 @@ if(vireloop_emulated AND VIRELOOP_REFERENCE_SNAPSHOT AND VIRELOOP_BUILD_TOOLS)
   set_tests_properties(${frame_tests} PROPERTIES TIMEOUT ${vireloop_test_timeout})
 endif()
 
-# Debian's own check of the hardened executable. Two of its lines fail for any
-# program built on Debian 12: control flow protection needs start files built
-# with it, which that release's C library does not ship, and the fortify line
-# asks for calls the compiler could check, of which the viewer makes none.
-find_program(VIRELOOP_HARDENING_CHECK hardening-check)
-if(VIRELOOP_HARDENING_CHECK AND VIRELOOP_HARDEN AND NOT VIRELOOP_SANITIZE)
+# What the hardened build must have, found in the executable itself and, for
+# stack-clash protection and fortification, in a probe built with the same
+# options: the viewer has no frame large enough to be probed.
+if(VIRELOOP_HARDEN AND NOT VIRELOOP_SANITIZE)
+  add_executable(hardening_probe hardening_probe.cpp)
+  target_link_libraries(hardening_probe PRIVATE vireloop_options)
   add_test(NAME HardeningCheck
-           COMMAND ${VIRELOOP_HARDENING_CHECK} --nofortify --nocfprotection
-                   $<TARGET_FILE:vireloop>)
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/hardening_check ${CMAKE_READELF} ${CMAKE_OBJDUMP}
+                   ${CMAKE_SYSTEM_PROCESSOR} $<TARGET_FILE:vireloop>
+                   $<TARGET_FILE:hardening_probe>)
 endif()
 
 # Control-flow protection reached the program's code where the processor has
