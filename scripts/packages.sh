@@ -9,10 +9,11 @@ BUILD_PACKAGES=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-d
 # Mesa's GL drivers, the software renderer llvmpipe among them.
 RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
 # A virtual X server for the tests' windows, a window manager to minimise and
-# restore them, the test framework, and the tools that check the executable and
-# its package: valgrind, Debian's hardening-check, lintian, desktop-file-validate,
-# AppStream's validator and catalogue composer, and man to show the manual page.
-TEST_PACKAGES=(xvfb xauth openbox libgtest-dev valgrind devscripts lintian
+# restore them and fontconfig's fc-cache to ready its fonts first, the test
+# framework, and the tools that check the executable and its package:
+# valgrind, lintian, desktop-file-validate, AppStream's validator and
+# catalogue composer, and man to show the manual page.
+TEST_PACKAGES=(xvfb xauth openbox fontconfig libgtest-dev valgrind lintian
   desktop-file-utils dpkg-dev appstream appstream-compose man-db)
 
 # The Windows build: the cross compiler, Wine to run what it builds, NSIS for

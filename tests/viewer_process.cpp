@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -318,12 +319,13 @@ void XConnection::RequestClose(Window window) {
 }
 
 Daemon::Daemon(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-               int closeInChild) {
+               int closeInChild, const std::string& output) {
   std::vector<std::string> args = argv, env = environment;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   if (closeInChild >= 0) posix_spawn_file_actions_addclose(&actions, closeInChild);
   if (posix_spawnp(&pid_, args[0].c_str(), &actions, nullptr, Pointers(args).data(),
                    Pointers(env).data()) != 0) {
@@ -334,6 +336,22 @@ Daemon::Daemon(const std::vector<std::string>& argv, const std::vector<std::stri
 }
 
 Daemon::~Daemon() { Stop(); }
+
+std::string Daemon::Describe() const {
+  if (pid_ <= 0) return "not started";
+  const std::string process = std::to_string(pid_);
+  std::string threads;
+  if (DIR* tasks = opendir(("/proc/" + process + "/task").c_str())) {
+    while (const dirent* task = readdir(tasks)) {
+      if (task->d_name[0] == '.') continue;
+      const std::string thread = process + "/task/" + task->d_name;
+      threads += std::string(threads.empty() ? "" : "; ") + "thread \"" +
+                 FirstLineOf("/proc/" + thread + "/comm") + "\": " + KernelView(thread);
+    }
+    closedir(tasks);
+  }
+  return "pid " + process + ", " + KernelView(process) + " (" + threads + ")";
+}
 
 void Daemon::Stop() {
   if (pid_ <= 0) return;
@@ -548,10 +566,40 @@ std::string WindowManagerConfiguration() {
   return path;
 }
 
+namespace {
+
+std::string WindowManagerLog(const std::string& server) {
+  return testing::TempDir() + "vireloop-openbox-" + std::to_string(getpid()) + server + ".log";
+}
+
+// Only what openbox needs of the tests' environment: no preloads.
+std::vector<std::string> WindowManagerEnvironment(const std::string& server) {
+  return {"DISPLAY=" + server, "HOME=" + testing::TempDir()};
+}
+
+// openbox draws its titles with pango, which starts fontconfig on a thread
+// of its own. Where fontconfig's cache lacks a font folder, as on a system
+// whose fonts were installed after the cache was made, that thread can block
+// for good while openbox waits for it, and no window is ever managed. So the
+// cache is completed first, once in each test process, where openbox looks
+// for it (the system's, or the one under its home).
+bool CompleteFontCache() {
+  static const bool complete = [] {
+    Child cache({"fc-cache"}, WindowManagerEnvironment(""));
+    const bool done = cache.WaitFor() == 0;
+    if (!done) std::fprintf(stderr, "fc-cache: %s\n", cache.Describe().c_str());
+    return done;
+  }();
+  return complete;
+}
+
+}  // namespace
+
 WindowManager::WindowManager(const std::string& server)
-    // Only what it needs of the tests' environment: no preloads.
-    : openbox_({"openbox", "--config-file", WindowManagerConfiguration()},
-               {"DISPLAY=" + server, "HOME=" + testing::TempDir()}) {
+    : server_(server),
+      fontCacheComplete_(CompleteFontCache()),
+      openbox_({"openbox", "--config-file", WindowManagerConfiguration()},
+               WindowManagerEnvironment(server), -1, WindowManagerLog(server)) {
   XConnection x(server);
   Display* display = x.get();
   if (!display || !openbox_.started()) return;
@@ -571,6 +619,21 @@ WindowManager::WindowManager(const std::string& server)
         return count == 1;
       },
       kPatience);
+}
+
+WindowManager::~WindowManager() { std::remove(WindowManagerLog(server_).c_str()); }
+
+std::string WindowManager::Describe() const {
+  std::string selection = "unknown";
+  XConnection x(server_);
+  if (Display* display = x.get()) {
+    const Atom wmSelection = XInternAtom(display, "WM_S0", False);
+    selection = XGetSelectionOwner(display, wmSelection) != 0 ? "held" : "not held";
+  }
+  std::ifstream log(WindowManagerLog(server_));
+  const std::string output((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  return "openbox: " + openbox_.Describe() + "; the window manager selection " + selection +
+         (fontCacheComplete_ ? "" : "; fc-cache failed") + "; its output: \"" + output + "\"";
 }
 
 namespace {
@@ -665,7 +728,8 @@ void RunningViewerTest::StartCommand(bool withWindowManager,
   window = x.WaitForWindow("Vireloop", *viewer);
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer->Describe();
   ASSERT_TRUE(x.WaitUntilReady(window, withWindowManager))
-      << (withWindowManager ? "openbox does not manage the window; " : "the window is not shown; ")
+      << (withWindowManager ? "openbox does not manage the window; " + manager->Describe() + "; "
+                            : "the window is not shown; ")
       << viewer->Describe();
 }
 

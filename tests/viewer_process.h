@@ -137,15 +137,18 @@ class XConnection {
 // discarded, stopped and waited for at the end.
 class Daemon {
  public:
-  // `closeInChild`: a descriptor of the test's that the program must not hold.
+  // `closeInChild`: a descriptor of the test's that the program must not hold;
+  // `output`: the file its stdout and stderr go to.
   Daemon(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-         int closeInChild = -1);
+         int closeInChild = -1, const std::string& output = "/dev/null");
   Daemon(const Daemon&) = delete;
   Daemon& operator=(const Daemon&) = delete;
   ~Daemon();
 
   bool started() const { return pid_ > 0; }
   void Stop();
+  // For failure messages: what the kernel says it is doing.
+  std::string Describe() const;
 
  private:
   pid_t pid_ = -1;
@@ -172,9 +175,17 @@ class PrivateXServer {
 class WindowManager {
  public:
   explicit WindowManager(const std::string& server);
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  ~WindowManager();
   bool ready() const { return ready_; }
+  // For failure messages: what openbox is doing, whether it holds the
+  // screen's window manager selection, and what it has written.
+  std::string Describe() const;
 
  private:
+  std::string server_;
+  bool fontCacheComplete_;  // before openbox starts: see CompleteFontCache
   Daemon openbox_;
   bool ready_ = false;
 };
