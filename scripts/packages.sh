@@ -52,6 +52,25 @@ refuse_argument() {
   exit 2
 }
 
+# The Debian releases whose packages the scripts name.
+KNOWN_RELEASES=(bookworm trixie)
+
+# known_release PACKAGES WHY: stops, saying so in one line, unless this is a
+# Debian system of a release the scripts know (or one built on it, such as
+# Raspberry Pi OS) with apt, which can install PACKAGES.
+known_release() {
+  local codename="" name="this system"
+  if [[ -r /etc/os-release ]]; then
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    name=$(. /etc/os-release && echo "${PRETTY_NAME:-this system}")
+  fi
+  if ! command -v apt-get >/dev/null || [[ " ${KNOWN_RELEASES[*]} " != *" $codename "* ]]; then
+    echo "$(basename "$0"): needs Debian 12 or 13 with apt to install $1 $2;" \
+      "$name is neither: install them by hand (docs/building.md)" >&2
+    exit 1
+  fi
+}
+
 # ensure_packages WHY PACKAGE... installs those of PACKAGE... that are missing,
 # saying which and WHY; through sudo when not root.
 ensure_packages() {
@@ -63,6 +82,7 @@ ensure_packages() {
       missing+=("$package")
   done
   ((${#missing[@]})) || return 0
+  known_release "${missing[*]}" "$why"
   echo "Installing ${missing[*]} $why." >&2
   local sudo=()
   [[ $(id -u) -eq 0 ]] || sudo=(sudo)
@@ -116,15 +136,39 @@ fetch_upstream_source() {
 }
 
 # with_display COMMAND...: runs COMMAND on the X display, or, with none, on a
-# virtual one.
+# virtual one of its own.
 with_display() {
   if [[ -n ${DISPLAY:-} ]]; then
     "$@"
-  else
-    # An X server starts afresh whenever its last client leaves, refusing
-    # connections meanwhile; with tests coming and going side by side, it must not.
-    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
+    return
   fi
+  local dir number="" server status=0 tries
+  dir=$(mktemp -d)
+  : >"$dir/display"
+  # The server takes the first display number that is free on this machine
+  # and writes it once it accepts connections: lock files alone do not show
+  # a server of another root on the machine, whose sockets it would meet.
+  # -noreset: with tests coming and going side by side, it must not start
+  # afresh whenever its last client leaves.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" \
+    >"$dir/log" 2>&1 &
+  server=$!
+  for ((tries = 0; tries < 600; tries++)); do  # a minute, at 0.1 s
+    read -r number <"$dir/display" && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ -z $number ]]; then
+    echo "with_display: Xvfb gave no display number: $(cat "$dir/log")" >&2
+    kill "$server" 2>/dev/null || true
+    rm -rf "$dir"
+    return 1
+  fi
+  DISPLAY=:$number "$@" || status=$?
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  rm -rf "$dir"
+  return "$status"
 }
 
 # reference_snapshot DIR: prints where build_reference_snapshot DIR puts this
