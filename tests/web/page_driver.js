@@ -92,7 +92,7 @@ function watchPage() {
   let elapsed = 0;  // ms past the page's start, as the test sets it
   Date.now = () => start + elapsed;
   window.__vireloopClock = () => elapsed;
-  const seen = {askedWhileHidden: [], asked: [], gl: null};
+  const seen = {askedWhileHidden: [], askedOnceToldHidden: [], asked: [], gl: null};
   window.__vireloopTest = {
     setClock(ms) { elapsed = ms; },
     seen,
@@ -105,13 +105,24 @@ function watchPage() {
     if (isWebGL && context && this.id === 'canvas' && !seen.gl) seen.gl = context;
     return context;
   };
+  // Whether the page has been told that it is hidden: the event reaches the
+  // window after the document, where the page listens. A browser may still
+  // run a frame that the page asked for while it was shown after it reports
+  // the page hidden and before it tells the page.
+  let toldHidden = false;
+  window.addEventListener('visibilitychange', () => {
+    toldHidden = document.visibilityState === 'hidden';
+  });
   // What the page asks the browser to call back, timers and frames, and
-  // which of them while hidden. One asked for before the page hid may still
-  // come once.
+  // which of them while hidden, and once told so. One asked for before the
+  // page hid may still come once.
   for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
     const schedule = window[name].bind(window);
     window[name] = (...args) => {
-      if (document.visibilityState === 'hidden') seen.askedWhileHidden.push(name);
+      if (document.visibilityState === 'hidden') {
+        seen.askedWhileHidden.push(name);
+        if (toldHidden) seen.askedOnceToldHidden.push(name);
+      }
       seen.asked.push(name);
       return schedule(...args);
     };
@@ -210,8 +221,12 @@ class PageWatch {
 
   flushCount() { return this.evaluate(() => window.__vireloopFrames.count); }
 
-  // The timers and frames the page asked for while hidden, by name.
+  // The timers and frames the page asked for while hidden, by name; and
+  // those once the page had been told that it was hidden.
   askedWhileHidden() { return this.evaluate(() => window.__vireloopTest.seen.askedWhileHidden); }
+  askedOnceToldHidden() {
+    return this.evaluate(() => window.__vireloopTest.seen.askedOnceToldHidden);
+  }
 
   // Waits for a whole frame drawn at `ms`, then reads it back: RGB rows from
   // the top, as a PPM file has them. The clock stays at 0 until the program

@@ -421,10 +421,11 @@ const checks = {
       // Browsers that still run a hidden page's frames do so once a second.
       await sleep(2500);
       const frames = (await run.flushCount()) - flushes;
-      const asked = await run.askedWhileHidden();
+      const asked = await run.askedOnceToldHidden();
+      const before = await run.askedWhileHidden();
       console.log(
-          `hidden for 2.5 s: ${frames} frames; asked for ${asked.length} callbacks` +
-          ` (${asked.join(', ')})`);
+          `hidden for 2.5 s: ${frames} frames; asked for ${asked.length} callbacks once told` +
+          ` (${asked.join(', ')}), ${before.length - asked.length} before`);
       expect(frames === 0, 'the hidden page drew frames');
       expect(asked.length === 0, 'the hidden page asked for callbacks');
 
