@@ -1,5 +1,9 @@
 # Debian packages the scripts need, and the helpers they share. Sourced.
 
+# A command that fails inside $(...) fails the script too, so that nothing
+# after it (a stamp that says "done", say) runs on a half-made result.
+shopt -s inherit_errexit
+
 # shellcheck disable=SC2034  # the arrays are read by the scripts that source this
 # gettext merges the translations into the desktop entry and the metainfo, the
 # latter through the ITS rules that appstream ships; lowdown makes the manual
@@ -102,15 +106,25 @@ private_apt() {
   rm -rf "$dir"
   mkdir -p "$dir/parts" "$dir/lists/partial" "$dir/archives/partial"
   : >"$dir/status"
-  if [[ -e /etc/apt/sources.list.d/debian.sources ]]; then
+  # The system's sources, in either format, from whatever files hold them.
+  local file found=false
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [[ -e $file ]] || continue
     sed -e "s/^Types:.*/Types: $type/" ${arch:+-e "/^Types:/a Architectures: $arch"} \
-      /etc/apt/sources.list.d/debian.sources >"$dir/parts/debian.sources"
-  elif [[ -n $arch ]]; then
-    sed -n -e "s/^deb \[/$type [arch=$arch /p" -e t -e "s/^deb /$type [arch=$arch] /p" \
-      /etc/apt/sources.list >"$dir/parts/debian.list"
-  else
-    sed -n "s/^deb /$type /p" /etc/apt/sources.list >"$dir/parts/debian.list"
-  fi
+      "$file" >"$dir/parts/$(basename "$file")"
+    found=true
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [[ -e $file ]] || continue
+    if [[ -n $arch ]]; then
+      sed -n -e "s/^deb \[/$type [arch=$arch /p" -e t -e "s/^deb /$type [arch=$arch] /p" \
+        "$file" >"$dir/parts/$(basename "$file")"
+    else
+      sed -n "s/^deb /$type /p" "$file" >"$dir/parts/$(basename "$file")"
+    fi
+    found=true
+  done
+  $found || { echo "private_apt: this system names no apt sources" >&2; return 1; }
   apt_options=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$dir/parts"
     -o "Dir::State=$dir" -o "Dir::State::Lists=$dir/lists" -o "Dir::State::status=$dir/status"
     -o "Dir::Cache=$dir" -o "Dir::Cache::archives=$dir/archives"
