@@ -75,24 +75,43 @@ known_release() {
   fi
 }
 
+# missing_packages PACKAGE...: those of PACKAGE... that are not installed.
+missing_packages() {
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      echo "$package"
+  done
+}
+
+# Scripts run side by side (CI runs two at once) install one at a time: apt
+# refuses a second apt at once rather than waiting for it. Seconds.
+PACKAGES_LOCK_WAIT=1800
+
 # ensure_packages WHY PACKAGE... installs those of PACKAGE... that are missing,
 # saying which and WHY; through sudo when not root.
 ensure_packages() {
-  local why=$1 package
+  local why=$1
   shift
-  local missing=()
-  for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-      missing+=("$package")
-  done
-  ((${#missing[@]})) || return 0
-  known_release "${missing[*]}" "$why"
-  echo "Installing ${missing[*]} $why." >&2
-  local sudo=()
-  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
-    "${missing[@]}"
+  local missing
+  missing=$(missing_packages "$@")
+  [[ -n $missing ]] || return 0
+  local lock lock_dir=/run/lock
+  [[ -w $lock_dir ]] || lock_dir=${TMPDIR:-/tmp}
+  exec {lock}>>"$lock_dir/vireloop-packages"
+  flock -w "$PACKAGES_LOCK_WAIT" "$lock"
+  # What another script installed while this one waited is not asked for again.
+  mapfile -t missing < <(missing_packages "$@")
+  if ((${#missing[@]})); then
+    known_release "${missing[*]}" "$why"
+    echo "Installing ${missing[*]} $why." >&2
+    local sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+      -o DPkg::Lock::Timeout="$PACKAGES_LOCK_WAIT" "${missing[@]}"
+  fi
+  exec {lock}>&-
 }
 
 # private_apt DIR TYPE [ARCH]: apt state of its own in DIR, over the system's
