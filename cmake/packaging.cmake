@@ -22,8 +22,11 @@ if(VIRELOOP_PLATFORM STREQUAL win32)
   # The Start menu's shortcut: the executable, by the name users know.
   set(CPACK_PACKAGE_EXECUTABLES vireloop Vireloop)
   set(CPACK_RESOURCE_FILE_LICENSE ${VIRELOOP_LICENSE_TEXT})
-  # A 64-bit installer for a 64-bit program, in 64-bit Program Files.
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  # A 64-bit installer for a 64-bit program, in 64-bit Program Files; like
+  # the program, drawn at the screen's own pixels and written for Windows 7
+  # to 11 (its manifest says so).
+  string(JOIN "\n" CPACK_NSIS_DEFINES "Target amd64-unicode" "ManifestDPIAware true"
+         "ManifestSupportedOS Win7 Win8 Win8.1 Win10")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
   set(CPACK_NSIS_PACKAGE_NAME Vireloop)
