@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xutil.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <ostream>
 #include <set>
 #include <string>
@@ -17,6 +21,20 @@
 namespace {
 
 using WineViewerTest = RunningViewerTest;
+
+// Wine 8 draws every window at the screen's DPI and reports each as per-monitor
+// aware; Wine 10, as Windows does, stretches a program that is not aware.
+constexpr bool kWineScalesUnawarePrograms = VIRELOOP_WINE_MAJOR >= 10;
+
+// Runs a Windows program under Wine, in the tests' prefix, to its end; its status.
+int RunUnderWine(const std::vector<std::string>& args, const std::string& display) {
+  std::vector<std::string> command{VIRELOOP_UNDER_WINE};
+  command.insert(command.end(), args.begin(), args.end());
+  Child child(command, EnvironmentWithDisplay(display));
+  const int status = child.WaitFor();
+  EXPECT_NE(status, -1) << child.Describe();
+  return status;
+}
 
 TEST_F(WineViewerTest, ShowsItsWindowAnimatedAndEndsCleanlyWhenClosed) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
@@ -106,15 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
 // administrator deploys them.
 class WineInstallerTest : public RunningViewerTest {
  protected:
-  static int RunUnderWine(const std::vector<std::string>& args, const std::string& display) {
-    std::vector<std::string> command{VIRELOOP_UNDER_WINE};
-    command.insert(command.end(), args.begin(), args.end());
-    Child child(command, EnvironmentWithDisplay(display));
-    const int status = child.WaitFor();
-    EXPECT_NE(status, -1) << child.Describe();
-    return status;
-  }
-
   int QueryUninstallEntry() { return RunUnderWine({"reg", "query", kUninstallKey}, server.name()); }
 
   // The names in a folder, but "." and "..".
@@ -161,6 +170,134 @@ TEST_F(WineInstallerTest, InstallsRunsAndUninstallsSilently) {
                         [&] { return !Exists(folder) && !Exists(shortcut); }))
       << folder << " or " << shortcut << " is still there";
   EXPECT_EQ(QueryUninstallEntry(), 1) << "Apps & features still lists it";
+}
+
+// The screen's scale, as Windows' display settings set it in the registry.
+// Wine's programs take it from the prefix's desktop, which keeps what it read
+// as it started, so it is set with no program running and holds once Wine's
+// server, and the desktop with it, has ended.
+class WineDpiTest : public RunningViewerTest {
+ protected:
+  void TearDown() override {
+    viewer.reset();  // killed, if the test left it running
+    SetScreenDpi(kUnscaled);
+  }
+
+  void SetScreenDpi(int dpi) {
+    ASSERT_EQ(RunUnderWine({"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                            "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+                           server.name()),
+              0);
+    // Until the server has ended, some 3 s after its last program.
+    Child wait({VIRELOOP_WINESERVER, "--wait"}, {"WINEPREFIX=" VIRELOOP_WINE_PREFIX});
+    ASSERT_EQ(wait.WaitFor(), 0) << wait.Describe();
+  }
+
+  // How Windows scales the window titled "Vireloop": its awareness and DPI.
+  std::string Probe() {
+    // Its line read where Child reads: Wine 8 sends a console program's
+    // standard error to its standard output.
+    Child probe(
+        {"sh", "-c", "exec \"$0\" \"$@\" >&2", VIRELOOP_UNDER_WINE, VIRELOOP_DPI_PROBE, "Vireloop"},
+        EnvironmentWithDisplay(server.name()));
+    EXPECT_EQ(probe.WaitFor(), 0) << probe.Describe();
+    std::string line = probe.Stderr();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+  }
+
+  // Whether the window's contents, as the X server shows them, are a frame of
+  // the animation as vireloop-snapshot draws it at the window's size, at a
+  // moment of the program's clock up to `elapsed`.
+  ::testing::AssertionResult ShowsASnapshotsFrame(Milliseconds elapsed) {
+    const XWindowAttributes attributes = x.Attributes(window);
+    const std::string path = "/tmp/vireloop-window-" + std::to_string(getpid()) + ".ppm";
+    if (!WritePpm(attributes, path)) return ::testing::AssertionFailure() << "no image of it";
+    Child match({VIRELOOP_FRAME_MATCH, path, "0", std::to_string(elapsed.count())},
+                EnvironmentWithDisplay(server.name()));
+    const int status = match.WaitFor();
+    std::remove(path.c_str());
+    if (status == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << match.Describe();
+  }
+
+  bool WritePpm(const XWindowAttributes& attributes, const std::string& path) {
+    XImage* image =
+        XGetImage(x.get(), window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file) {
+      std::fprintf(file, "P6\n%d %d\n255\n", attributes.width, attributes.height);
+      for (int row = 0; row < attributes.height; ++row) {
+        for (int column = 0; column < attributes.width; ++column) {
+          const unsigned long pixel = XGetPixel(image, column, row);  // 0xRRGGBB at depth 24
+          const unsigned char rgb[] = {static_cast<unsigned char>(pixel >> 16),
+                                       static_cast<unsigned char>(pixel >> 8),
+                                       static_cast<unsigned char>(pixel)};
+          std::fwrite(rgb, 1, sizeof rgb, file);
+        }
+      }
+    }
+    XDestroyImage(image);
+    return file && std::fclose(file) == 0;
+  }
+
+  static constexpr int kUnscaled = 96;  // dots per inch, Windows' 100 %
+};
+
+struct ScaleCase {
+  std::string name;  // of the case, in the test's name
+  int dpi;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class WineScaledScreenTest : public WineDpiTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+// Per-monitor aware, the program is drawn at the screen's own DPI, and so in
+// the screen's own pixels: -geometry 300x300, and GLUT's default size, is
+// 300 x 300 pixels at any scale, and Windows never stretches its frames.
+TEST_P(WineScaledScreenTest, DrawsAtTheScreensOwnPixels) {
+  const ScaleCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(SetScreenDpi(c.dpi));
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(Start(true, c.args));
+  EXPECT_EQ(Probe(), "per-monitor " + std::to_string(c.dpi));
+  const XWindowAttributes attributes = x.WaitForSize(window, 300, 300);
+  ASSERT_EQ(attributes.width, 300);
+  ASSERT_EQ(attributes.height, 300);
+  ASSERT_TRUE(x.Animates(window)) << viewer->Describe();
+  EXPECT_TRUE(ShowsASnapshotsFrame(
+      std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - started)));
+  ExpectClosesCleanly(*viewer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dpi, WineScaledScreenTest,
+    ::testing::Values(ScaleCase{"Asked300x300At96", 96, {"-geometry", "300x300"}},
+                      ScaleCase{"Asked300x300At192", 192, {"-geometry", "300x300"}},
+                      ScaleCase{"DefaultSizeAt192", 192, {}}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
+
+// The same program built without its manifest, on a screen at 200 %: what
+// the test above would see of it. A Wine that draws every window at the
+// screen's DPI, as Wine 8 does, cannot show it.
+TEST_F(WineDpiTest, WithoutItsManifestItIsStretched) {
+  if (!kWineScalesUnawarePrograms) GTEST_SKIP() << "this Wine does not scale unaware programs";
+  ASSERT_NO_FATAL_FAILURE(SetScreenDpi(2 * kUnscaled));
+  ASSERT_NO_FATAL_FAILURE(
+      StartCommand(true, {VIRELOOP_UNDER_WINE, VIRELOOP_UNAWARE, "-geometry", "300x300"}));
+  EXPECT_EQ(Probe(), "unaware 96");
+  // Twice the size asked for, and a frame that Wine draws around it.
+  XWindowAttributes attributes{};
+  EXPECT_TRUE(WaitUntil("the window stretched twice over",
+                        [&] {
+                          attributes = x.Attributes(window);
+                          return attributes.width >= 600 && attributes.height >= 600;
+                        }))
+      << attributes.width << " x " << attributes.height;
+  ExpectClosesCleanly(*viewer);
 }
 
 }  // namespace
