@@ -11,16 +11,51 @@ set(VIRELOOP_WINE_ENVIRONMENT WINEPREFIX=${VIRELOOP_WINE_PREFIX} WINEARCH=win64 
     WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d)
 set(VIRELOOP_WINE env ${VIRELOOP_WINE_ENVIRONMENT} ${VIRELOOP_WINE64})
 
-# Makes the prefix, which takes some 10 s the first time, and waits until Wine
-# has finished with it.
+# Makes the prefix, which takes some 10 s the first time, its screen at
+# Windows' unscaled 96 DPI whatever Wine's default, and waits until Wine has
+# finished with it.
+set(VIRELOOP_WINE_DPI_KEY "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /f /d)
 add_custom_target(wine-prefix
   COMMAND ${VIRELOOP_WINE} wineboot --init
+  COMMAND ${VIRELOOP_WINE} reg add ${VIRELOOP_WINE_DPI_KEY} 96
   COMMAND env ${VIRELOOP_WINE_ENVIRONMENT} ${VIRELOOP_WINESERVER} --wait
   VERBATIM)
 
-# Starts a Windows program under Wine: `under-wine PROGRAM ARGUMENT...`.
-list(JOIN VIRELOOP_WINE " " wine_command)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/under-wine.in ${CMAKE_BINARY_DIR}/under-wine @ONLY
-               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                WORLD_READ WORLD_EXECUTE)
+# A second prefix, the same but for its screen, at 192 DPI (200 %) as
+# Windows' display settings set it, for the tests of a scaled screen: Wine's
+# programs take the scale from the prefix's desktop as it starts, so each
+# prefix keeps one.
+set(VIRELOOP_WINE_SCALED_PREFIX ${VIRELOOP_WINE_PREFIX}-192dpi)
+set(VIRELOOP_WINE_SCALED_DPI 192)
+# Made aside and moved into place once whole, so that a make cut short is
+# never taken for the prefix.
+set(scaled_environment ${VIRELOOP_WINE_ENVIRONMENT})
+list(TRANSFORM scaled_environment REPLACE "^WINEPREFIX=.*" "WINEPREFIX=${VIRELOOP_WINE_SCALED_PREFIX}")
+set(VIRELOOP_SCALED_WINE env ${scaled_environment} ${VIRELOOP_WINE64})
+set(making_environment ${VIRELOOP_WINE_ENVIRONMENT})
+list(TRANSFORM making_environment REPLACE "^WINEPREFIX=.*"
+     "WINEPREFIX=${VIRELOOP_WINE_SCALED_PREFIX}.part")
+add_custom_target(wine-scaled-prefix
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${VIRELOOP_WINE_SCALED_PREFIX}.part
+  COMMAND cp -a ${VIRELOOP_WINE_PREFIX} ${VIRELOOP_WINE_SCALED_PREFIX}.part
+  COMMAND env ${making_environment} ${VIRELOOP_WINE64} reg add ${VIRELOOP_WINE_DPI_KEY}
+          ${VIRELOOP_WINE_SCALED_DPI}
+  COMMAND env ${making_environment} ${VIRELOOP_WINESERVER} --wait
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${VIRELOOP_WINE_SCALED_PREFIX}
+  COMMAND ${CMAKE_COMMAND} -E rename ${VIRELOOP_WINE_SCALED_PREFIX}.part
+          ${VIRELOOP_WINE_SCALED_PREFIX}
+  VERBATIM)
+
+# under_wine_script(NAME COMMAND...): NAME in the build tree starts a Windows
+# program with COMMAND: `NAME PROGRAM ARGUMENT...`.
+set(under_wine_template ${CMAKE_CURRENT_LIST_DIR}/under-wine.in)
+function(under_wine_script name)
+  list(JOIN ARGN " " wine_command)
+  configure_file(${under_wine_template} ${CMAKE_BINARY_DIR}/${name} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+endfunction()
+under_wine_script(under-wine ${VIRELOOP_WINE})
+under_wine_script(under-wine-192dpi ${VIRELOOP_SCALED_WINE})
 set(VIRELOOP_UNDER_WINE ${CMAKE_BINARY_DIR}/under-wine)
+set(VIRELOOP_UNDER_SCALED_WINE ${CMAKE_BINARY_DIR}/under-wine-192dpi)

@@ -172,33 +172,42 @@ TEST_F(WineInstallerTest, InstallsRunsAndUninstallsSilently) {
   EXPECT_EQ(QueryUninstallEntry(), 1) << "Apps & features still lists it";
 }
 
-// The screen's scale, as Windows' display settings set it in the registry.
-// Wine's programs take it from the prefix's desktop, which keeps what it read
-// as it started, so it is set with no program running and holds once Wine's
-// server, and the desktop with it, has ended.
+// A screen's scale, as Windows' display settings set it: each of the tests'
+// two Wine prefixes keeps one, since Wine's programs take it from the
+// prefix's desktop as that starts.
+struct Screen {
+  const char* underWine;  // the command that runs a program on it
+  int dpi;
+};
+const Screen kUnscaled{VIRELOOP_UNDER_WINE, 96};  // Windows' 100 %
+const Screen kScaled{VIRELOOP_UNDER_SCALED_WINE, VIRELOOP_WINE_SCALED_DPI};
+
 class WineDpiTest : public RunningViewerTest {
  protected:
-  void TearDown() override {
-    viewer.reset();  // killed, if the test left it running
-    SetScreenDpi(kUnscaled);
-  }
-
-  void SetScreenDpi(int dpi) {
-    ASSERT_EQ(RunUnderWine({"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
-                            "REG_DWORD", "/d", std::to_string(dpi), "/f"},
-                           server.name()),
-              0);
-    // Until the server has ended, some 3 s after its last program.
-    Child wait({VIRELOOP_WINESERVER, "--wait"}, {"WINEPREFIX=" VIRELOOP_WINE_PREFIX});
-    ASSERT_EQ(wait.WaitFor(), 0) << wait.Describe();
+  // The window of `program`, started with `args` on `screen`, is drawn at the
+  // screen's own pixels, and so is 300 x 300 pixels for -geometry 300x300 and
+  // GLUT's default size alike, showing the snapshot's frame unstretched.
+  void ExpectDrawnAtTheScreensPixels(const Screen& screen, const std::vector<std::string>& args) {
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::string> command{screen.underWine, VIRELOOP_WINDOWS_VIEWER};
+    command.insert(command.end(), args.begin(), args.end());
+    ASSERT_NO_FATAL_FAILURE(StartCommand(true, command));
+    EXPECT_EQ(Probe(screen), "per-monitor " + std::to_string(screen.dpi));
+    const XWindowAttributes attributes = x.WaitForSize(window, 300, 300);
+    ASSERT_EQ(attributes.width, 300);
+    ASSERT_EQ(attributes.height, 300);
+    ASSERT_TRUE(x.Animates(window)) << viewer->Describe();
+    EXPECT_TRUE(ShowsASnapshotsFrame(
+        std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - started)));
+    ExpectClosesCleanly(*viewer);
   }
 
   // How Windows scales the window titled "Vireloop": its awareness and DPI.
-  std::string Probe() {
+  std::string Probe(const Screen& screen) {
     // Its line read where Child reads: Wine 8 sends a console program's
     // standard error to its standard output.
     Child probe(
-        {"sh", "-c", "exec \"$0\" \"$@\" >&2", VIRELOOP_UNDER_WINE, VIRELOOP_DPI_PROBE, "Vireloop"},
+        {"sh", "-c", "exec \"$0\" \"$@\" >&2", screen.underWine, VIRELOOP_DPI_PROBE, "Vireloop"},
         EnvironmentWithDisplay(server.name()));
     EXPECT_EQ(probe.WaitFor(), 0) << probe.Describe();
     std::string line = probe.Stderr();
@@ -241,60 +250,38 @@ class WineDpiTest : public RunningViewerTest {
     XDestroyImage(image);
     return file && std::fclose(file) == 0;
   }
-
-  static constexpr int kUnscaled = 96;  // dots per inch, Windows' 100 %
 };
 
-struct ScaleCase {
-  std::string name;  // of the case, in the test's name
-  int dpi;
-  std::vector<std::string> args;
-};
-
-void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
-
-class WineScaledScreenTest : public WineDpiTest, public ::testing::WithParamInterface<ScaleCase> {};
-
-// Per-monitor aware, the program is drawn at the screen's own DPI, and so in
-// the screen's own pixels: -geometry 300x300, and GLUT's default size, is
-// 300 x 300 pixels at any scale, and Windows never stretches its frames.
-TEST_P(WineScaledScreenTest, DrawsAtTheScreensOwnPixels) {
-  const ScaleCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(SetScreenDpi(c.dpi));
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_NO_FATAL_FAILURE(Start(true, c.args));
-  EXPECT_EQ(Probe(), "per-monitor " + std::to_string(c.dpi));
-  const XWindowAttributes attributes = x.WaitForSize(window, 300, 300);
-  ASSERT_EQ(attributes.width, 300);
-  ASSERT_EQ(attributes.height, 300);
-  ASSERT_TRUE(x.Animates(window)) << viewer->Describe();
-  EXPECT_TRUE(ShowsASnapshotsFrame(
-      std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - started)));
-  ExpectClosesCleanly(*viewer);
+TEST_F(WineDpiTest, AtWindowsUnscaledDpiItDrawsAtTheScreensPixels) {
+  ExpectDrawnAtTheScreensPixels(kUnscaled, {"-geometry", "300x300"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dpi, WineScaledScreenTest,
-    ::testing::Values(ScaleCase{"Asked300x300At96", 96, {"-geometry", "300x300"}},
-                      ScaleCase{"Asked300x300At192", 192, {"-geometry", "300x300"}},
-                      ScaleCase{"DefaultSizeAt192", 192, {}}),
-    [](const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
+// On the scaled screen, which the tests of the other prefix run beside.
+using WineScaledScreenTest = WineDpiTest;
 
-// The same program built without its manifest, on a screen at 200 %: what
-// the test above would see of it. A Wine that draws every window at the
-// screen's DPI, as Wine 8 does, cannot show it.
-TEST_F(WineDpiTest, WithoutItsManifestItIsStretched) {
+TEST_F(WineScaledScreenTest, AskedFor300x300ItDrawsAtTheScreensPixels) {
+  ExpectDrawnAtTheScreensPixels(kScaled, {"-geometry", "300x300"});
+}
+
+TEST_F(WineScaledScreenTest, AtGlutsDefaultSizeItDrawsAtTheScreensPixels) {
+  ExpectDrawnAtTheScreensPixels(kScaled, {});
+}
+
+// The same program built without its manifest: what the tests above would
+// see of it. A Wine that draws every window at the screen's DPI, as Wine 8
+// does, cannot show it.
+TEST_F(WineScaledScreenTest, WithoutItsManifestItIsStretched) {
   if (!kWineScalesUnawarePrograms) GTEST_SKIP() << "this Wine does not scale unaware programs";
-  ASSERT_NO_FATAL_FAILURE(SetScreenDpi(2 * kUnscaled));
   ASSERT_NO_FATAL_FAILURE(
-      StartCommand(true, {VIRELOOP_UNDER_WINE, VIRELOOP_UNAWARE, "-geometry", "300x300"}));
-  EXPECT_EQ(Probe(), "unaware 96");
-  // Twice the size asked for, and a frame that Wine draws around it.
+      StartCommand(true, {kScaled.underWine, VIRELOOP_UNAWARE, "-geometry", "300x300"}));
+  EXPECT_EQ(Probe(kScaled), "unaware " + std::to_string(kUnscaled.dpi));
+  // Stretched by the screen's scale, with a frame that Wine draws around it.
+  const int stretched = 300 * kScaled.dpi / kUnscaled.dpi;
   XWindowAttributes attributes{};
-  EXPECT_TRUE(WaitUntil("the window stretched twice over",
+  EXPECT_TRUE(WaitUntil("the window stretched to " + std::to_string(stretched) + " pixels",
                         [&] {
                           attributes = x.Attributes(window);
-                          return attributes.width >= 600 && attributes.height >= 600;
+                          return attributes.width >= stretched && attributes.height >= stretched;
                         }))
       << attributes.width << " x " << attributes.height;
   ExpectClosesCleanly(*viewer);
