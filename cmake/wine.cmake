@@ -25,8 +25,8 @@ add_custom_target(wine-prefix
 # Windows' display settings set it, for the tests of a scaled screen: Wine's
 # programs take the scale from the prefix's desktop as it starts, so each
 # prefix keeps one.
-set(VIRELOOP_WINE_SCALED_PREFIX ${VIRELOOP_WINE_PREFIX}-192dpi)
 set(VIRELOOP_WINE_SCALED_DPI 192)
+set(VIRELOOP_WINE_SCALED_PREFIX ${VIRELOOP_WINE_PREFIX}-${VIRELOOP_WINE_SCALED_DPI}dpi)
 # Made aside and moved into place once whole, so that a make cut short is
 # never taken for the prefix.
 set(scaled_environment ${VIRELOOP_WINE_ENVIRONMENT})
@@ -47,7 +47,8 @@ add_custom_target(wine-scaled-prefix
   VERBATIM)
 
 # under_wine_script(NAME COMMAND...): NAME in the build tree starts a Windows
-# program with COMMAND: `NAME PROGRAM ARGUMENT...`.
+# program with COMMAND: `NAME PROGRAM ARGUMENT...`; under-wine in the first
+# prefix, under-wine-192dpi in the scaled one.
 set(under_wine_template ${CMAKE_CURRENT_LIST_DIR}/under-wine.in)
 function(under_wine_script name)
   list(JOIN ARGN " " wine_command)
@@ -56,6 +57,6 @@ function(under_wine_script name)
                                   WORLD_READ WORLD_EXECUTE)
 endfunction()
 under_wine_script(under-wine ${VIRELOOP_WINE})
-under_wine_script(under-wine-192dpi ${VIRELOOP_SCALED_WINE})
+under_wine_script(under-wine-${VIRELOOP_WINE_SCALED_DPI}dpi ${VIRELOOP_SCALED_WINE})
 set(VIRELOOP_UNDER_WINE ${CMAKE_BINARY_DIR}/under-wine)
-set(VIRELOOP_UNDER_SCALED_WINE ${CMAKE_BINARY_DIR}/under-wine-192dpi)
+set(VIRELOOP_UNDER_SCALED_WINE ${CMAKE_BINARY_DIR}/under-wine-${VIRELOOP_WINE_SCALED_DPI}dpi)
