@@ -59,15 +59,21 @@ refuse_argument() {
 # The Debian releases whose packages the scripts name.
 KNOWN_RELEASES=(bookworm trixie)
 
+# os_release FIELD DEFAULT: FIELD of this system's /etc/os-release, or
+# DEFAULT where it has none.
+os_release() {
+  local value=""
+  [[ ! -r /etc/os-release ]] || value=$(. /etc/os-release && echo "${!1:-}")
+  echo "${value:-$2}"
+}
+
 # known_release PACKAGES WHY: stops, saying so in one line, unless this is a
 # Debian system of a release the scripts know (or one built on it, such as
 # Raspberry Pi OS) with apt, which can install PACKAGES.
 known_release() {
-  local codename="" name="this system"
-  if [[ -r /etc/os-release ]]; then
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    name=$(. /etc/os-release && echo "${PRETTY_NAME:-this system}")
-  fi
+  local codename name
+  codename=$(os_release VERSION_CODENAME "")
+  name=$(os_release PRETTY_NAME "this system")
   if ! command -v apt-get >/dev/null || [[ " ${KNOWN_RELEASES[*]} " != *" $codename "* ]]; then
     echo "$(basename "$0"): needs Debian 12 or 13 with apt to install $1 $2;" \
       "$name is neither: install them by hand (docs/building.md)" >&2
