@@ -27,14 +27,17 @@ add_custom_target(wine-prefix
 # prefix keeps one.
 set(VIRELOOP_WINE_SCALED_DPI 192)
 set(VIRELOOP_WINE_SCALED_PREFIX ${VIRELOOP_WINE_PREFIX}-${VIRELOOP_WINE_SCALED_DPI}dpi)
+# wine_environment(VARIABLE PREFIX): Wine's environment, as above, in PREFIX.
+function(wine_environment variable prefix)
+  set(environment ${VIRELOOP_WINE_ENVIRONMENT})
+  list(TRANSFORM environment REPLACE "^WINEPREFIX=.*" "WINEPREFIX=${prefix}")
+  set(${variable} ${environment} PARENT_SCOPE)
+endfunction()
+wine_environment(scaled_environment ${VIRELOOP_WINE_SCALED_PREFIX})
+set(VIRELOOP_SCALED_WINE env ${scaled_environment} ${VIRELOOP_WINE64})
 # Made aside and moved into place once whole, so that a make cut short is
 # never taken for the prefix.
-set(scaled_environment ${VIRELOOP_WINE_ENVIRONMENT})
-list(TRANSFORM scaled_environment REPLACE "^WINEPREFIX=.*" "WINEPREFIX=${VIRELOOP_WINE_SCALED_PREFIX}")
-set(VIRELOOP_SCALED_WINE env ${scaled_environment} ${VIRELOOP_WINE64})
-set(making_environment ${VIRELOOP_WINE_ENVIRONMENT})
-list(TRANSFORM making_environment REPLACE "^WINEPREFIX=.*"
-     "WINEPREFIX=${VIRELOOP_WINE_SCALED_PREFIX}.part")
+wine_environment(making_environment ${VIRELOOP_WINE_SCALED_PREFIX}.part)
 add_custom_target(wine-scaled-prefix
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${VIRELOOP_WINE_SCALED_PREFIX}.part
   COMMAND cp -a ${VIRELOOP_WINE_PREFIX} ${VIRELOOP_WINE_SCALED_PREFIX}.part
