@@ -191,7 +191,7 @@ TEST_P(ResizeStormTest, SurvivesAResizeBeyondTheRendererRightAfterStart) {
     window = x.WaitForWindow("Vireloop", viewer);
     ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
     ASSERT_TRUE(x.WaitUntilReady(window, false))
-        << "the window is not shown; " << viewer.Describe();
+        << "the window is not shown; " << WhyNotReady(x, window, manager.get(), viewer);
     ASSERT_NO_FATAL_FAILURE(ResizeBeyondAndBack(viewer, 300)) << "try " << i;
     ExpectClosesCleanly(viewer, patience);
   }
@@ -250,7 +250,8 @@ TEST_F(WideScreenTest, MaximisedItFitsTheRendererAndAnimates) {
   Child viewer(ViewerCommand(), EnvironmentWithDisplay(server.name()));
   const Window window = x.WaitForWindow("Vireloop", viewer);
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer.Describe();
-  ASSERT_TRUE(x.WaitUntilReady(window, false)) << "the window is not shown; " << viewer.Describe();
+  ASSERT_TRUE(x.WaitUntilReady(window, false))
+      << "the window is not shown; " << WhyNotReady(x, window, &openbox, viewer);
   ASSERT_TRUE(x.AskToMaximise(window)) << "openbox did not maximise the window";
   XWindowAttributes attributes{};
   WaitUntil(

@@ -134,6 +134,37 @@ std::string Joined(const std::vector<std::string>& words) {
   return joined;
 }
 
+// What the kernel says a process and each of its threads are doing; threads
+// alike but for a number ending their name (a renderer's workers) and in the
+// same wait are counted as one line.
+std::string ProcessView(pid_t pid) {
+  const std::string process = std::to_string(pid);
+  std::vector<std::pair<std::string, int>> alike;
+  if (DIR* tasks = opendir(("/proc/" + process + "/task").c_str())) {
+    while (const dirent* task = readdir(tasks)) {
+      if (task->d_name[0] == '.') continue;
+      const std::string thread = process + "/task/" + task->d_name;
+      std::string name = FirstLineOf("/proc/" + thread + "/comm");
+      name.erase(name.find_last_not_of("0123456789-") + 1);
+      const std::string line = "\"" + name + "\": " + KernelView(thread);
+      const auto same = std::find_if(alike.begin(), alike.end(),
+                                     [&](const auto& seen) { return seen.first == line; });
+      if (same == alike.end()) {
+        alike.emplace_back(line, 1);
+      } else {
+        ++same->second;
+      }
+    }
+    closedir(tasks);
+  }
+  std::string threads;
+  for (const auto& [line, count] : alike) {
+    threads += (threads.empty() ? "" : "; ") +
+               (count > 1 ? std::to_string(count) + " threads " : std::string("thread ")) + line;
+  }
+  return KernelView(process) + " (" + threads + ")";
+}
+
 Window FindByTitle(Display* display, Window parent, const char* title) {
   Window root, up, *children = nullptr;
   unsigned count = 0;
@@ -206,8 +237,7 @@ bool Child::Running() {
 }
 
 int Child::WaitFor(Milliseconds limit) {
-  WaitUntil(
-      subject_ + " to end", [this] { return !Running(); }, limit);
+  WaitUntil(subject_ + " to end", [this] { return !Running(); }, limit);
   return status_;
 }
 
@@ -236,8 +266,8 @@ std::string Child::State() const {
 void Child::NoteState() { NoteSeen(subject_, State()); }
 
 std::string Child::Describe() {
-  Running();
-  return State();
+  const bool running = Running();
+  return State() + (running ? "; it is " + ProcessView(pid_) : "");
 }
 
 Milliseconds Child::CpuTime() const {
@@ -339,18 +369,7 @@ Daemon::~Daemon() { Stop(); }
 
 std::string Daemon::Describe() const {
   if (pid_ <= 0) return "not started";
-  const std::string process = std::to_string(pid_);
-  std::string threads;
-  if (DIR* tasks = opendir(("/proc/" + process + "/task").c_str())) {
-    while (const dirent* task = readdir(tasks)) {
-      if (task->d_name[0] == '.') continue;
-      const std::string thread = process + "/task/" + task->d_name;
-      threads += std::string(threads.empty() ? "" : "; ") + "thread \"" +
-                 FirstLineOf("/proc/" + thread + "/comm") + "\": " + KernelView(thread);
-    }
-    closedir(tasks);
-  }
-  return "pid " + process + ", " + KernelView(process) + " (" + threads + ")";
+  return "pid " + std::to_string(pid_) + ", " + ProcessView(pid_);
 }
 
 void Daemon::Stop() {
@@ -474,20 +493,42 @@ bool XConnection::WaitUntilUnmapped(Window window, Milliseconds limit) {
       limit);
 }
 
-bool XConnection::WaitUntilReady(Window window, bool managed, Milliseconds limit) {
-  // A window manager marks each window it manages with WM_STATE, shown or not.
+bool XConnection::HasWmState(Window window) {
   const Atom state = XInternAtom(display_, "WM_STATE", False);
+  int count = 0;
+  Atom* properties = XListProperties(display_, window, &count);
+  const bool found = std::find(properties, properties + count, state) != properties + count;
+  if (properties) XFree(properties);
+  return found;
+}
+
+bool XConnection::WaitUntilReady(Window window, bool managed, Milliseconds limit) {
   return WaitUntil(
       managed ? "the window manager to take the window over" : "the window to be shown",
-      [&] {
-        if (!managed) return Attributes(window).map_state == IsViewable;
-        int count = 0;
-        Atom* properties = XListProperties(display_, window, &count);
-        const bool found = std::find(properties, properties + count, state) != properties + count;
-        if (properties) XFree(properties);
-        return found;
-      },
+      [&] { return managed ? HasWmState(window) : Attributes(window).map_state == IsViewable; },
       limit);
+}
+
+std::string XConnection::DescribeWindow(Window window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes)) return "the window is gone";
+  constexpr const char* kMapStates[] = {"unmapped", "mapped but not shown", "shown"};
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::ostringstream parentName;
+  if (XQueryTree(display_, window, &root, &parent, &children, &count)) {
+    if (parent == root) {
+      parentName << "the root";
+    } else {
+      parentName << "0x" << std::hex << parent << " (a frame)";
+    }
+  } else {
+    parentName << "unknown";
+  }
+  if (children) XFree(children);
+  return std::string("the window: ") + kMapStates[attributes.map_state % 3] +
+         ", override-redirect " + (attributes.override_redirect ? "on" : "off") + ", parent " +
+         parentName.str() + ", " + (HasWmState(window) ? "with" : "without") + " WM_STATE";
 }
 
 bool XConnection::Animates(Window window, Milliseconds limit) {
@@ -568,8 +609,10 @@ std::string WindowManagerConfiguration() {
 
 namespace {
 
-std::string WindowManagerLog(const std::string& server) {
-  return testing::TempDir() + "vireloop-openbox-" + std::to_string(getpid()) + server + ".log";
+// Where openbox's output goes, and the file its start-up command makes: one
+// of each for every openbox of every test process.
+std::string WindowManagerFile(const std::string& server, const char* ending) {
+  return testing::TempDir() + "vireloop-openbox-" + std::to_string(getpid()) + server + ending;
 }
 
 // Only what openbox needs of the tests' environment: no preloads.
@@ -593,47 +636,108 @@ bool CompleteFontCache() {
   return complete;
 }
 
+// Why the tests wait for openbox's start-up command and not for the
+// _NET_SUPPORTING_WM_CHECK that it sets on the root: openbox 3.6.1 sets that
+// property in screen_annex (openbox/screen.c) long before it has started.
+// It loads its configuration and theme after it, and only then, in
+// window_manage_all (openbox/window.c), manages the windows already there.
+// Each window_manage ends its server grab in xqueue_exists_local
+// (obt/xqueue.c), which moves every event Xlib holds into obt's own queue,
+// a MapRequest from a client started meanwhile among them; but the main
+// loop's X source asks only XPending whether events wait, so openbox sleeps
+// in poll with that request unread until some other event reaches it, and
+// the window stays unmanaged and unmapped. openbox runs the --startup
+// command (run_startup_cmd, openbox/openbox.c) after window_manage_all and
+// just before its main loop: a window mapped once the command has run is
+// always seen.
+std::vector<std::string> WindowManagerCommand(const std::string& marker) {
+  return {"openbox",       "--debug",
+          "--config-file", WindowManagerConfiguration(),
+          "--startup",     "/bin/touch '" + marker + "'"};
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// `path`, with whatever a process of the same pid left there removed.
+std::string Fresh(const std::string& path) {
+  std::remove(path.c_str());
+  return path;
+}
+
+// The last `count` lines of the file at `path`.
+std::string LastLines(const std::string& path, std::size_t count) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  const std::size_t first = lines.size() > count ? lines.size() - count : 0;
+  std::string text;
+  for (std::size_t i = first; i < lines.size(); ++i) text += lines[i] + "\n";
+  return text;
+}
+
 }  // namespace
 
 WindowManager::WindowManager(const std::string& server)
     : server_(server),
+      startedMarker_(Fresh(WindowManagerFile(server, ".started"))),
       fontCacheComplete_(CompleteFontCache()),
-      openbox_({"openbox", "--config-file", WindowManagerConfiguration()},
-               WindowManagerEnvironment(server), -1, WindowManagerLog(server)) {
-  XConnection x(server);
-  Display* display = x.get();
-  if (!display || !openbox_.started()) return;
-  // A window manager names itself in this property on the root window once it
-  // manages the screen.
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  ready_ = WaitUntil(
-      "openbox to announce itself on the root window",
-      [&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data);
-        if (data) XFree(data);
-        return count == 1;
-      },
-      kPatience);
+      launched_(std::chrono::steady_clock::now()),
+      openbox_(WindowManagerCommand(startedMarker_), WindowManagerEnvironment(server), -1,
+               WindowManagerFile(server, ".log")) {
+  if (!openbox_.started()) return;
+  ready_ = WaitUntil("openbox to finish starting", [&] { return Exists(startedMarker_); });
+  if (ready_) {
+    startup_ =
+        std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - launched_);
+  }
 }
 
-WindowManager::~WindowManager() { std::remove(WindowManagerLog(server_).c_str()); }
+WindowManager::~WindowManager() {
+  openbox_.Stop();
+  std::remove(startedMarker_.c_str());
+  if (!testing::Test::HasFailure()) std::remove(WindowManagerFile(server_, ".log").c_str());
+}
 
 std::string WindowManager::Describe() const {
+  constexpr std::size_t kLogLines = 30;
+  const auto since =
+      std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - launched_);
+  const std::string started = ready_ ? "it reported itself started " +
+                                           std::to_string(startup_.count()) + " ms after its launch"
+                                     : "it had not reported itself started " +
+                                           std::to_string(since.count()) + " ms after its launch";
   std::string selection = "unknown";
   XConnection x(server_);
   if (Display* display = x.get()) {
     const Atom wmSelection = XInternAtom(display, "WM_S0", False);
     selection = XGetSelectionOwner(display, wmSelection) != 0 ? "held" : "not held";
   }
-  std::ifstream log(WindowManagerLog(server_));
-  const std::string output((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  return "openbox: " + openbox_.Describe() + "; the window manager selection " + selection +
-         (fontCacheComplete_ ? "" : "; fc-cache failed") + "; its output: \"" + output + "\"";
+  const std::string log = WindowManagerFile(server_, ".log");
+  return "openbox: " + started + "; " + openbox_.Describe() + "; the window manager selection " +
+         selection + (fontCacheComplete_ ? "" : "; fc-cache failed") + "; its output, kept in " +
+         log + ", ends: \"" + LastLines(log, kLogLines) + "\"";
+}
+
+std::string WhyNotReady(XConnection& x, Window window, const WindowManager* manager, Child& owner) {
+  std::string report = x.DescribeWindow(window);
+  if (!manager) return report + "; no window manager; the viewer: " + owner.Describe();
+  report += "; " + manager->Describe() + "; the viewer: " + owner.Describe();
+  // Any event on the root wakes openbox's main loop, which then reads its
+  // own queue too.
+  Display* display = x.get();
+  const long value = 1;
+  XChangeProperty(display, DefaultRootWindow(display),
+                  XInternAtom(display, "VIRELOOP_PROBE", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&value), 1);
+  XFlush(display);
+  constexpr Milliseconds kProbe(3000);
+  const bool managedAfter = x.WaitUntilReady(window, true, kProbe * kSlowdown);
+  return report + (managedAfter
+                       ? "; managed once a root property changed: openbox had left the "
+                         "window's request unread in its queue"
+                       : "; still unmanaged " + std::to_string(kProbe.count() * kSlowdown) +
+                             " ms after a root property changed: openbox is hung or still "
+                             "starting");
 }
 
 namespace {
@@ -728,9 +832,8 @@ void RunningViewerTest::StartCommand(bool withWindowManager,
   window = x.WaitForWindow("Vireloop", *viewer);
   ASSERT_NE(window, 0u) << "no window titled Vireloop appeared; " << viewer->Describe();
   ASSERT_TRUE(x.WaitUntilReady(window, withWindowManager))
-      << (withWindowManager ? "openbox does not manage the window; " + manager->Describe() + "; "
-                            : "the window is not shown; ")
-      << viewer->Describe();
+      << (withWindowManager ? "openbox does not manage the window; " : "the window is not shown; ")
+      << WhyNotReady(x, window, manager.get(), *viewer);
 }
 
 void RunningViewerTest::ExpectClosesCleanly(Child& owner, Milliseconds limit) {

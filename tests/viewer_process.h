@@ -53,7 +53,8 @@ class Child {
   bool WaitUntilQuiet(Milliseconds limit = kPatience);
   // Everything it has written to stderr so far.
   std::string Stderr();
-  // For failure messages: its status, or that it still runs, and its stderr.
+  // For failure messages: its status, or that it still runs and where each
+  // of its threads waits, and its stderr.
   std::string Describe();
 
  private:
@@ -106,6 +107,9 @@ class XConnection {
   // Whether, within `limit`, the window is shown, or with `managed` taken
   // over by the window manager, as it may be before it is shown.
   bool WaitUntilReady(Window window, bool managed, Milliseconds limit = kPatience);
+  // For failure messages: its map state, override-redirect, parent and
+  // whether it has WM_STATE.
+  std::string DescribeWindow(Window window);
   // Whether the window's contents change within `limit`, read back from the
   // server; only for a window that is shown.
   bool Animates(Window window, Milliseconds limit = kPatience);
@@ -129,6 +133,9 @@ class XConnection {
   // Asks to add or remove the _NET_WM_STATE `states` (one or two, in one
   // message); whether the window manager lists them so within kPatience.
   bool AskForStates(Window window, bool add, const std::vector<const char*>& states);
+  // Whether a window manager has marked the window as one it manages, shown
+  // or not.
+  bool HasWmState(Window window);
 
   Display* display_ = nullptr;
 };
@@ -171,24 +178,38 @@ class PrivateXServer {
   std::string name_;
 };
 
-// openbox managing `server`'s windows; ready once it has announced itself.
+// openbox managing `server`'s windows, run with --debug; ready once it has
+// finished starting, as it reports through its start-up command.
 class WindowManager {
  public:
   explicit WindowManager(const std::string& server);
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
+  // Its output is kept where the test has failed, and the failure says where.
   ~WindowManager();
   bool ready() const { return ready_; }
-  // For failure messages: what openbox is doing, whether it holds the
-  // screen's window manager selection, and what it has written.
+  // For failure messages: whether and when it reported itself started, what
+  // openbox is doing, whether it holds the screen's window manager
+  // selection, and the end of what it has written.
   std::string Describe() const;
 
  private:
   std::string server_;
-  bool fontCacheComplete_;  // before openbox starts: see CompleteFontCache
+  std::string startedMarker_;  // the file that its start-up command makes
+  bool fontCacheComplete_;     // before openbox starts: see CompleteFontCache
+  std::chrono::steady_clock::time_point launched_;
   Daemon openbox_;
   bool ready_ = false;
+  Milliseconds startup_{0};  // from its launch to its report, once ready
 };
+
+// For failure messages: why `window` is not managed (with `manager`) or not
+// shown: the window's state as the server has it, what the window manager
+// and `owner` are doing, and, with a window manager, whether one change of
+// a root property (an X event that wakes it) gets the window managed, which
+// tells a window manager that left the window's request unread from one
+// that is hung or still starting.
+std::string WhyNotReady(XConnection& x, Window window, const WindowManager* manager, Child& owner);
 
 // The one line, without its end, with which the viewer refuses a -geometry
 // value that it quotes as `echo`, or a -geometry with no value.
