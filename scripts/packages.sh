@@ -16,9 +16,10 @@ RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
 # restore them and fontconfig's fc-cache to ready its fonts first, the test
 # framework, and the tools that check the executable and its package:
 # valgrind, lintian, desktop-file-validate, AppStream's validator and
-# catalogue composer, and man to show the manual page.
+# catalogue composer, man to show the manual page, and the one version of
+# clang-format that the sources follow on every release.
 TEST_PACKAGES=(xvfb xauth openbox fontconfig libgtest-dev valgrind lintian
-  desktop-file-utils dpkg-dev appstream appstream-compose man-db)
+  desktop-file-utils dpkg-dev appstream appstream-compose man-db clang-format-19)
 
 # The Windows build: the cross compiler, Wine to run what it builds, NSIS for
 # the installer, icoutils for the icon and for reading it back, and

@@ -2,6 +2,23 @@
 # executable among X clients, and the checks of the files that a Linux
 # desktop installs; included by CMakeLists.txt, in its scope.
 
+# vireloop_test_tool(VARIABLE PROGRAM PACKAGE): sets VARIABLE to PROGRAM,
+# which a test runs, or stops the configuration, naming the Debian package
+# that has it: a missing tool never quietly leaves its test out.
+function(vireloop_test_tool variable program package)
+  # A tree configured before may have cached another program (another
+  # version of it) under the same name.
+  if(${variable} AND NOT ${variable} MATCHES "/${program}$")
+    unset(${variable} CACHE)
+  endif()
+  find_program(${variable} ${program})
+  if(NOT ${variable})
+    message(FATAL_ERROR "The tests need ${program}, from the Debian package ${package}; "
+                        "scripts/test installs it. Install it, or configure with "
+                        "-DVIRELOOP_BUILD_TESTS=OFF.")
+  endif()
+endfunction()
+
 # A real GLUT window and context for the tests that need GL.
 add_library(gl_test_window STATIC gl_window.cpp)
 target_include_directories(gl_test_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -52,9 +69,9 @@ set_tests_properties(DeadlineReportsTheWaitAndKillsWhatTheTestStarted PROPERTIES
                      TIMEOUT ${vireloop_test_timeout})
 
 vireloop_test(e2e_test viewer_process OpenGL::GLX)
-find_program(VIRELOOP_VALGRIND valgrind)
 # Valgrind runs only this machine's programs.
-if(VIRELOOP_VALGRIND AND NOT VIRELOOP_SANITIZE AND NOT vireloop_emulated)
+if(NOT VIRELOOP_SANITIZE AND NOT vireloop_emulated)
+  vireloop_test_tool(VIRELOOP_VALGRIND valgrind valgrind)
   target_compile_definitions(e2e_test PRIVATE VIRELOOP_VALGRIND="${VIRELOOP_VALGRIND}")
 endif()
 vireloop_test(fault_test viewer_process)
@@ -127,42 +144,38 @@ endif()
 # Debian package, checked with the tools that distributions and software
 # centres use.
 set(vireloop_data ${CMAKE_BINARY_DIR}/data)
-find_program(VIRELOOP_DESKTOP_FILE_VALIDATE desktop-file-validate)
-if(VIRELOOP_DESKTOP_FILE_VALIDATE)
-  add_test(NAME DesktopEntryIsValid
-           COMMAND ${VIRELOOP_DESKTOP_FILE_VALIDATE} ${vireloop_data}/${VIRELOOP_APP_ID}.desktop)
-endif()
-find_program(VIRELOOP_APPSTREAMCLI appstreamcli)
-if(VIRELOOP_APPSTREAMCLI)
-  add_test(NAME MetainfoIsValid
-           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/metainfo_check validate
-                   ${vireloop_data}/${VIRELOOP_APP_ID}.metainfo.xml)
-endif()
+vireloop_test_tool(VIRELOOP_DESKTOP_FILE_VALIDATE desktop-file-validate desktop-file-utils)
+add_test(NAME DesktopEntryIsValid
+         COMMAND ${VIRELOOP_DESKTOP_FILE_VALIDATE} ${vireloop_data}/${VIRELOOP_APP_ID}.desktop)
+vireloop_test_tool(VIRELOOP_APPSTREAMCLI appstreamcli appstream)
+add_test(NAME MetainfoIsValid
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/metainfo_check validate
+                 ${vireloop_data}/${VIRELOOP_APP_ID}.metainfo.xml)
 add_test(NAME TranslationsAreCompleteAndCurrent
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/translation_check ${PROJECT_SOURCE_DIR}
                  ${vireloop_data} ${VIRELOOP_APP_ID})
 # The manual page, as installed and as man shows it, names everything that
 # its source, docs/usage.md, names.
-find_program(VIRELOOP_MAN man)
-if(VIRELOOP_MAN)
-  add_test(NAME ManualPageShowsEveryNameIntact
-           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/manual_check ${CMAKE_BINARY_DIR}
-                   ${PROJECT_SOURCE_DIR}/docs/usage.md)
-endif()
-find_program(VIRELOOP_LINTIAN lintian)
-if(VIRELOOP_LINTIAN AND VIRELOOP_APPSTREAMCLI AND NOT VIRELOOP_SANITIZE)
+vireloop_test_tool(VIRELOOP_MAN man man-db)
+add_test(NAME ManualPageShowsEveryNameIntact
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/manual_check ${CMAKE_BINARY_DIR}
+                 ${PROJECT_SOURCE_DIR}/docs/usage.md)
+# The package is built from the build tree as it is; a sanitized build's is
+# not one a user would install.
+if(NOT VIRELOOP_SANITIZE)
+  vireloop_test_tool(VIRELOOP_LINTIAN lintian lintian)
   add_test(NAME DebianPackageIsCleanAndListable
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_check ${CMAKE_BINARY_DIR}
                    ${VIRELOOP_APP_ID} ${PROJECT_SOURCE_DIR}/po/LINGUAS)
 endif()
 
-# Every C++ and JavaScript file of the tree follows the project's .clang-format.
-find_program(VIRELOOP_CLANG_FORMAT clang-format)
-if(VIRELOOP_CLANG_FORMAT)
-  add_test(NAME SourcesFollowClangFormat
-           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/format_check ${VIRELOOP_CLANG_FORMAT}
-                   ${PROJECT_SOURCE_DIR})
-endif()
+# Every C++ and JavaScript file of the tree follows the project's
+# .clang-format, as one version of the formatter reads it on every release:
+# another version formats the same file otherwise.
+vireloop_test_tool(VIRELOOP_CLANG_FORMAT clang-format-19 clang-format-19)
+add_test(NAME SourcesFollowClangFormat
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/format_check ${VIRELOOP_CLANG_FORMAT}
+                 ${PROJECT_SOURCE_DIR})
 
 # Every file, folder and heading that README.md and docs/ name exists, so
 # that a rename leaves no page behind; and the check itself catches a stale

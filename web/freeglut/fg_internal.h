@@ -27,9 +27,13 @@ extern "C" {
 
 /* The canvas's window, the current one (fg_internal.cpp). */
 extern SFG_Window fgCanvasWindow;
-static const struct { SFG_Window* CurrentWindow; } fgStructure = {&fgCanvasWindow};
+static const struct {
+  SFG_Window* CurrentWindow;
+} fgStructure = {&fgCanvasWindow};
 
-static const struct { GLboolean Initialised, HasOpenGL20; } fgState = {GL_TRUE, GL_FALSE};
+static const struct {
+  GLboolean Initialised, HasOpenGL20;
+} fgState = {GL_TRUE, GL_FALSE};
 
 /* Emscripten's glutInit, which the shapes would need, has run before any
    frame. */
