@@ -211,6 +211,22 @@ with_display() {
   return "$status"
 }
 
+# run_ctest NAME CTEST_ARGUMENT...: ctest on the X display (see
+# with_display), its failures' output shown; where VIRELOOP_TEST_COUNTS names
+# a file, a line "NAME: N" is added to it for the N tests that passed.
+run_ctest() {
+  local name=$1 output status=0
+  shift
+  output=$(mktemp)
+  with_display ctest --output-on-failure "$@" | tee "$output" || status=$?
+  if ((status == 0)) && [[ -n ${VIRELOOP_TEST_COUNTS:-} ]]; then
+    echo "$name: $(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$output")" \
+      >>"$VIRELOOP_TEST_COUNTS"
+  fi
+  rm -f "$output"
+  return "$status"
+}
+
 # reference_snapshot DIR: prints where build_reference_snapshot DIR puts this
 # machine's vireloop-snapshot, whose frames another platform's (the ARM
 # builds', the web page's) are held against.
