@@ -5,6 +5,24 @@
 shopt -s inherit_errexit
 
 # shellcheck disable=SC2034  # the arrays are read by the scripts that source this
+# The Debian releases that Vireloop is built and tested on, whose packages
+# the scripts name: the stable ones, and testing, by the codename of the
+# release it will become, as the early warning of what that release breaks.
+STABLE_RELEASES=(bookworm trixie)
+TESTING_RELEASE=forky
+KNOWN_RELEASES=("${STABLE_RELEASES[@]}" "$TESTING_RELEASE")
+
+# The file that says which system this is; a test names another.
+os_release_file=/etc/os-release
+
+# os_release FIELD DEFAULT: FIELD of this system's os-release, or DEFAULT
+# where it has none.
+os_release() {
+  local value=""
+  [[ ! -r $os_release_file ]] || value=$(. "$os_release_file" && echo "${!1:-}")
+  echo "${value:-$2}"
+}
+
 # gettext merges the translations into the desktop entry and the metainfo, the
 # latter through the ITS rules that appstream ships; lowdown makes the manual
 # page from docs/usage.md.
@@ -16,10 +34,15 @@ RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
 # restore them and fontconfig's fc-cache to ready its fonts first, the test
 # framework, and the tools that check the executable and its package:
 # valgrind, lintian, desktop-file-validate, AppStream's validator and
-# catalogue composer, man to show the manual page, and the one version of
-# clang-format that the sources follow on every release.
+# catalogue composer, man to show the manual page, and clang-format.
 TEST_PACKAGES=(xvfb xauth openbox fontconfig libgtest-dev valgrind lintian
-  desktop-file-utils dpkg-dev appstream appstream-compose man-db clang-format-19)
+  desktop-file-utils dpkg-dev appstream appstream-compose man-db)
+# The sources follow the layout of clang-format 19, which Debian 12 and 13
+# both have (beside their own default versions, which lay them out
+# otherwise); testing has dropped 19, and its oldest, 21, lays them out
+# alike. tests/x11_tests.cmake looks for the same versions.
+declare -A CLANG_FORMAT_OF=([$TESTING_RELEASE]=21)
+TEST_PACKAGES+=("clang-format-${CLANG_FORMAT_OF[$(os_release VERSION_CODENAME "")]:-19}")
 
 # The Windows build: the cross compiler, Wine to run what it builds, NSIS for
 # the installer, icoutils for the icon and for reading it back, and
@@ -57,29 +80,47 @@ refuse_argument() {
   exit 2
 }
 
-# The Debian releases whose packages the scripts name.
-KNOWN_RELEASES=(bookworm trixie)
-
-# os_release FIELD DEFAULT: FIELD of this system's /etc/os-release, or
-# DEFAULT where it has none.
-os_release() {
-  local value=""
-  [[ ! -r /etc/os-release ]] || value=$(. /etc/os-release && echo "${!1:-}")
-  echo "${value:-$2}"
+# release_kind: "known" on a Debian release the scripts know, or a system
+# built on one that keeps its codename (Raspberry Pi OS); "tried" on another
+# system built on Debian or Ubuntu (Ubuntu, Linux Mint, Pop!_OS), whose
+# packages mostly have the same names; "refused" on any other, a Debian
+# release the scripts do not know among them, or without apt.
+release_kind() {
+  local id like
+  id=$(os_release ID "")
+  like=" $(os_release ID_LIKE "") "
+  if ! command -v apt-get >/dev/null; then
+    echo refused
+  elif [[ " ${KNOWN_RELEASES[*]} " == *" $(os_release VERSION_CODENAME "") "* ]]; then
+    echo known
+  elif [[ $id == ubuntu || $like == *" debian "* || $like == *" ubuntu "* ]]; then
+    echo tried
+  else
+    echo refused
+  fi
 }
 
-# known_release PACKAGES WHY: stops, saying so in one line, unless this is a
-# Debian system of a release the scripts know (or one built on it, such as
-# Raspberry Pi OS) with apt, which can install PACKAGES.
-known_release() {
-  local codename name
-  codename=$(os_release VERSION_CODENAME "")
-  name=$(os_release PRETTY_NAME "this system")
-  if ! command -v apt-get >/dev/null || [[ " ${KNOWN_RELEASES[*]} " != *" $codename "* ]]; then
-    echo "$(basename "$0"): needs Debian 12 or 13 with apt to install $1 $2;" \
-      "$name is neither: install them by hand (docs/building.md)" >&2
-    exit 1
-  fi
+# The status with which a script stops when apt cannot install what it
+# needs (a package this system's archive lacks, or one broken there): as
+# sysexits' EX_TEMPFAIL, a failure of the archive rather than of Vireloop.
+PACKAGES_UNAVAILABLE=75
+
+# refuse_release PACKAGES WHY: says in one line that this system is not one
+# that the scripts install PACKAGES on, and stops.
+refuse_release() {
+  echo "$(basename "$0"): needs Debian 12, 13 or testing, or another system built on Debian or" \
+    "Ubuntu, with apt, to install $1 $2; $(os_release PRETTY_NAME "this system") is none of these:" \
+    "install them by hand (docs/building.md)" >&2
+  exit 1
+}
+
+# unavailable_packages PACKAGE...: those of PACKAGE... that apt knows no
+# version of to install.
+unavailable_packages() {
+  local package
+  for package in "$@"; do
+    apt-cache show --no-all-versions "$package" >/dev/null 2>&1 || echo "$package"
+  done
 }
 
 # missing_packages PACKAGE...: those of PACKAGE... that are not installed.
@@ -110,13 +151,21 @@ ensure_packages() {
   # What another script installed while this one waited is not asked for again.
   mapfile -t missing < <(missing_packages "$@")
   if ((${#missing[@]})); then
-    known_release "${missing[*]}" "$why"
+    [[ $(release_kind) != refused ]] || refuse_release "${missing[*]}" "$why"
     echo "Installing ${missing[*]} $why." >&2
     local sudo=()
     [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get update -q || exit "$PACKAGES_UNAVAILABLE"
+    local unavailable
+    unavailable=$(unavailable_packages "${missing[@]}")
+    if [[ -n $unavailable ]]; then
+      echo "$(basename "$0"): apt finds no package $(paste -sd' ' <<<"$unavailable") on" \
+        "$(os_release PRETTY_NAME "this system"): install what they provide by hand" \
+        "(docs/building.md#on-other-apt-systems)" >&2
+      exit "$PACKAGES_UNAVAILABLE"
+    fi
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
-      -o DPkg::Lock::Timeout="$PACKAGES_LOCK_WAIT" "${missing[@]}"
+      -o DPkg::Lock::Timeout="$PACKAGES_LOCK_WAIT" "${missing[@]}" || exit "$PACKAGES_UNAVAILABLE"
   fi
   exec {lock}>&-
 }

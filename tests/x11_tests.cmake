@@ -2,18 +2,22 @@
 # executable among X clients, and the checks of the files that a Linux
 # desktop installs; included by CMakeLists.txt, in its scope.
 
-# vireloop_test_tool(VARIABLE PROGRAM PACKAGE): sets VARIABLE to PROGRAM,
-# which a test runs, or stops the configuration, naming the Debian package
-# that has it: a missing tool never quietly leaves its test out.
-function(vireloop_test_tool variable program package)
+# vireloop_test_tool(VARIABLE PACKAGE PROGRAM...): sets VARIABLE to the
+# first PROGRAM found, which a test runs, or stops the configuration, naming
+# the Debian package that has it: a missing tool never quietly leaves its
+# test out.
+function(vireloop_test_tool variable package)
   # A tree configured before may have cached another program (another
   # version of it) under the same name.
-  if(${variable} AND NOT ${variable} MATCHES "/${program}$")
+  list(TRANSFORM ARGN REPLACE "(.+)" "/\\1$" OUTPUT_VARIABLE endings)
+  list(JOIN endings "|" endings)
+  if(${variable} AND NOT ${variable} MATCHES "${endings}")
     unset(${variable} CACHE)
   endif()
-  find_program(${variable} ${program})
+  find_program(${variable} NAMES ${ARGN})
   if(NOT ${variable})
-    message(FATAL_ERROR "The tests need ${program}, from the Debian package ${package}; "
+    list(JOIN ARGN " or " programs)
+    message(FATAL_ERROR "The tests need ${programs}, from the Debian package ${package}; "
                         "scripts/test installs it. Install it, or configure with "
                         "-DVIRELOOP_BUILD_TESTS=OFF.")
   endif()
@@ -144,10 +148,10 @@ endif()
 # Debian package, checked with the tools that distributions and software
 # centres use.
 set(vireloop_data ${CMAKE_BINARY_DIR}/data)
-vireloop_test_tool(VIRELOOP_DESKTOP_FILE_VALIDATE desktop-file-validate desktop-file-utils)
+vireloop_test_tool(VIRELOOP_DESKTOP_FILE_VALIDATE desktop-file-utils desktop-file-validate)
 add_test(NAME DesktopEntryIsValid
          COMMAND ${VIRELOOP_DESKTOP_FILE_VALIDATE} ${vireloop_data}/${VIRELOOP_APP_ID}.desktop)
-vireloop_test_tool(VIRELOOP_APPSTREAMCLI appstreamcli appstream)
+vireloop_test_tool(VIRELOOP_APPSTREAMCLI appstream appstreamcli)
 add_test(NAME MetainfoIsValid
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/metainfo_check validate
                  ${vireloop_data}/${VIRELOOP_APP_ID}.metainfo.xml)
@@ -156,7 +160,7 @@ add_test(NAME TranslationsAreCompleteAndCurrent
                  ${vireloop_data} ${VIRELOOP_APP_ID})
 # The manual page, as installed and as man shows it, names everything that
 # its source, docs/usage.md, names.
-vireloop_test_tool(VIRELOOP_MAN man man-db)
+vireloop_test_tool(VIRELOOP_MAN man-db man)
 add_test(NAME ManualPageShowsEveryNameIntact
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/manual_check ${CMAKE_BINARY_DIR}
                  ${PROJECT_SOURCE_DIR}/docs/usage.md)
@@ -170,12 +174,19 @@ if(NOT VIRELOOP_SANITIZE)
 endif()
 
 # Every C++ and JavaScript file of the tree follows the project's
-# .clang-format, as one version of the formatter reads it on every release:
-# another version formats the same file otherwise.
-vireloop_test_tool(VIRELOOP_CLANG_FORMAT clang-format-19 clang-format-19)
+# .clang-format, as clang-format 19 reads it: other versions lay the same
+# file out otherwise. Debian testing has dropped 19, and its oldest, 21,
+# lays the sources out alike (scripts/packages.sh installs the one of each
+# release).
+vireloop_test_tool(VIRELOOP_CLANG_FORMAT "clang-format-19 (clang-format-21 on Debian testing)"
+                   clang-format-19 clang-format-21)
 add_test(NAME SourcesFollowClangFormat
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/format_check ${VIRELOOP_CLANG_FORMAT}
                  ${PROJECT_SOURCE_DIR})
+
+# The systems the scripts install packages on, try, or refuse.
+add_test(NAME ScriptsTellSystemsApart
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/release_check ${PROJECT_SOURCE_DIR}/scripts/packages.sh)
 
 # Every file, folder and heading that README.md and docs/ name exists, so
 # that a rename leaves no page behind; and the check itself catches a stale
