@@ -4,7 +4,6 @@
 # after it (a stamp that says "done", say) runs on a half-made result.
 shopt -s inherit_errexit
 
-# shellcheck disable=SC2034  # the arrays are read by the scripts that source this
 # The Debian releases that Vireloop is built and tested on, whose packages
 # the scripts name: the stable ones, and testing, by the codename of the
 # release it will become, as the early warning of what that release breaks.
@@ -23,6 +22,7 @@ os_release() {
   echo "${value:-$2}"
 }
 
+# shellcheck disable=SC2034  # the arrays are read by the scripts that source this
 # gettext merges the translations into the desktop entry and the metainfo, the
 # latter through the ITS rules that appstream ships; lowdown makes the manual
 # page from docs/usage.md.
