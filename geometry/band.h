@@ -6,7 +6,10 @@
 
 #include "mesh.h"
 
-constexpr int kBandSections = 39;  // sections 0 and 38 overlap sections 36 and 1
+// Sections every 10 degrees of travel from 0 to 380: 36 to 38 lie on 0 to 2,
+// faces exchanged, so that the seam's vertices take their normals from the
+// faces on both sides of it.
+constexpr int kBandSections = 39;
 constexpr int kBandVertices = 4 * kBandSections;
 constexpr int kBandFaces = 288;        // rings 1 ... 36, eight triangles each
 constexpr float kSectionStepDeg = 10;  // travel between neighbouring sections

@@ -2,8 +2,9 @@
 
 // What the viewer needs of the windowing system beside GLUT: one file for
 // each platform, picked by the build (x11_window.cpp for Xlib,
-// win32_window.cpp for Windows, web_window.cpp for a web page). Apart from the rest of the viewer
-// also because Xlib's Display type would hide the Display() callback.
+// win32_window.cpp for Windows, web_window.cpp for a web page). They stay
+// apart from the rest of the viewer, which includes no platform's headers:
+// Xlib's Display type, for one, would hide the Display() callback.
 
 // First thing in main, before any option is read: readies the process for
 // the windowing system (signals, console, environment).

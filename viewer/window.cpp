@@ -79,14 +79,14 @@ bool ContextWorks() {
 
 namespace {
 
-// Runs once GLUT has handled the events at hand and before it carries out the
-// requests they made, so that only the top-level's latest size counts: one
-// that fits and arrives after one too large is kept, not undone.
 bool TooLarge(WindowSize size) {
   const WindowSize limit = RendererLimit();
   return size.width > limit.width || size.height > limit.height;
 }
 
+// Runs once GLUT has handled the events at hand and before it carries out the
+// requests they made, so that only the top-level's latest size counts: one
+// that fits and arrives after one too large is kept, not undone.
 void AskBackIfTooLarge(int) {
   askBackDue = false;
   if (!TooLarge(topLevelSize)) return;
