@@ -66,8 +66,9 @@ EMSCRIPTEN_KEEPALIVE bool vireloop_frame() {
   return frameLoopRuns;
 }
 
-// The browser shows the canvas once the frame's callback returns: what the
-// GL layer has gathered is drawn before.
+// The browser shows the canvas once the frame's callback returns. Display
+// flushes before it swaps, and the flush draws what the GL layer gathered;
+// a frame that swaps without a flush has it drawn here.
 void __wrap_glutSwapBuffers() {
   gl_layer::FinishDrawing();
   __real_glutSwapBuffers();

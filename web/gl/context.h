@@ -21,8 +21,9 @@ void ContextRestored();
 // when it tells nothing.
 bool DrawingBufferSize(int size[2]);
 
-// Draws what the layer has gathered but not yet drawn: at the end of a
-// frame, before the browser shows it.
+// Draws what the layer has gathered but not yet drawn, as glFlush does: at
+// the buffer swap, for a frame that swaps without a flush, before the
+// browser shows it.
 void FinishDrawing();
 
 }  // namespace gl_layer
