@@ -11,43 +11,55 @@ set(VIRELOOP_WINE_ENVIRONMENT WINEPREFIX=${VIRELOOP_WINE_PREFIX} WINEARCH=win64 
     WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d)
 set(VIRELOOP_WINE env ${VIRELOOP_WINE_ENVIRONMENT} ${VIRELOOP_WINE64})
 
-# Makes the prefix, which takes some 10 s the first time, its screen at
-# Windows' unscaled 96 DPI whatever Wine's default, and waits until Wine has
-# finished with it.
-set(VIRELOOP_WINE_DPI_KEY "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /f /d)
-add_custom_target(wine-prefix
-  COMMAND ${VIRELOOP_WINE} wineboot --init
-  COMMAND ${VIRELOOP_WINE} reg add ${VIRELOOP_WINE_DPI_KEY} 96
-  COMMAND env ${VIRELOOP_WINE_ENVIRONMENT} ${VIRELOOP_WINESERVER} --wait
-  VERBATIM)
-
-# A second prefix, the same but for its screen, at 192 DPI (200 %) as
-# Windows' display settings set it, for the tests of a scaled screen: Wine's
-# programs take the scale from the prefix's desktop as it starts, so each
-# prefix keeps one.
-set(VIRELOOP_WINE_SCALED_DPI 192)
-set(VIRELOOP_WINE_SCALED_PREFIX ${VIRELOOP_WINE_PREFIX}-${VIRELOOP_WINE_SCALED_DPI}dpi)
 # wine_environment(VARIABLE PREFIX): Wine's environment, as above, in PREFIX.
 function(wine_environment variable prefix)
   set(environment ${VIRELOOP_WINE_ENVIRONMENT})
   list(TRANSFORM environment REPLACE "^WINEPREFIX=.*" "WINEPREFIX=${prefix}")
   set(${variable} ${environment} PARENT_SCOPE)
 endfunction()
+
+# wine_prefix_target(TARGET PREFIX DPI FIRST COMMAND... [DEPENDS FILE...]):
+# TARGET makes PREFIX, unless a whole one stands there: with COMMAND first
+# (@PREFIX@ in it is the prefix's path), then its screen set to DPI, in Wine's
+# environment for it, and waits until Wine has finished with it. The prefix
+# is made aside and moved into place once whole, with a stamp that says so,
+# so that neither a make cut short nor a prefix made otherwise is taken for
+# it.
+set(VIRELOOP_WINE_DPI_KEY "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /f /d)
+function(wine_prefix_target target prefix dpi)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "FIRST;DEPENDS")
+  set(aside ${prefix}.part)
+  wine_environment(environment ${aside})
+  list(TRANSFORM arg_FIRST REPLACE "@PREFIX@" "${aside}" OUTPUT_VARIABLE first)
+  set(stamp ${prefix}/vireloop-prefix)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${aside}
+    COMMAND env ${environment} ${first}
+    COMMAND env ${environment} ${VIRELOOP_WINE64} reg add ${VIRELOOP_WINE_DPI_KEY} ${dpi}
+    COMMAND env ${environment} ${VIRELOOP_WINESERVER} --wait
+    COMMAND ${CMAKE_COMMAND} -E touch ${aside}/vireloop-prefix
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${prefix}
+    COMMAND ${CMAKE_COMMAND} -E rename ${aside} ${prefix}
+    DEPENDS ${arg_DEPENDS}
+    VERBATIM)
+  add_custom_target(${target} DEPENDS ${stamp})
+  set(${target}_stamp ${stamp} PARENT_SCOPE)
+endfunction()
+
+# The prefix, its screen at Windows' unscaled 96 DPI whatever Wine's default.
+wine_prefix_target(wine-prefix ${VIRELOOP_WINE_PREFIX} 96 FIRST ${VIRELOOP_WINE64} wineboot --init)
+
+# A second prefix, the same but for its screen, at 192 DPI (200 %) as
+# Windows' display settings set it, for the tests of a scaled screen: Wine's
+# programs take the scale from the prefix's desktop as it starts, so each
+# prefix keeps one. It starts as a copy of the first.
+set(VIRELOOP_WINE_SCALED_DPI 192)
+set(VIRELOOP_WINE_SCALED_PREFIX ${VIRELOOP_WINE_PREFIX}-${VIRELOOP_WINE_SCALED_DPI}dpi)
 wine_environment(scaled_environment ${VIRELOOP_WINE_SCALED_PREFIX})
 set(VIRELOOP_SCALED_WINE env ${scaled_environment} ${VIRELOOP_WINE64})
-# Made aside and moved into place once whole, so that a make cut short is
-# never taken for the prefix.
-wine_environment(making_environment ${VIRELOOP_WINE_SCALED_PREFIX}.part)
-add_custom_target(wine-scaled-prefix
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${VIRELOOP_WINE_SCALED_PREFIX}.part
-  COMMAND cp -a ${VIRELOOP_WINE_PREFIX} ${VIRELOOP_WINE_SCALED_PREFIX}.part
-  COMMAND env ${making_environment} ${VIRELOOP_WINE64} reg add ${VIRELOOP_WINE_DPI_KEY}
-          ${VIRELOOP_WINE_SCALED_DPI}
-  COMMAND env ${making_environment} ${VIRELOOP_WINESERVER} --wait
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${VIRELOOP_WINE_SCALED_PREFIX}
-  COMMAND ${CMAKE_COMMAND} -E rename ${VIRELOOP_WINE_SCALED_PREFIX}.part
-          ${VIRELOOP_WINE_SCALED_PREFIX}
-  VERBATIM)
+wine_prefix_target(wine-scaled-prefix ${VIRELOOP_WINE_SCALED_PREFIX} ${VIRELOOP_WINE_SCALED_DPI}
+                   FIRST cp -a ${VIRELOOP_WINE_PREFIX} @PREFIX@ DEPENDS ${wine-prefix_stamp})
+add_dependencies(wine-scaled-prefix wine-prefix)
 
 # under_wine_script(NAME COMMAND...): NAME in the build tree starts a Windows
 # program with COMMAND: `NAME PROGRAM ARGUMENT...`; under-wine in the first
