@@ -1,4 +1,6 @@
 # Debian packages the scripts need, and the helpers they share. Sourced.
+# An entry "a|b" in a list is either package: the first that the system's
+# archive has, where the releases name one thing differently.
 
 # A command that fails inside $(...) fails the script too, so that nothing
 # after it (a stamp that says "done", say) runs on a half-made result.
@@ -41,8 +43,7 @@ TEST_PACKAGES=(xvfb xauth openbox fontconfig libgtest-dev valgrind lintian
 # both have (beside their own default versions, which lay them out
 # otherwise); testing has dropped 19, and its oldest, 21, lays them out
 # alike. tests/x11_tests.cmake looks for the same versions.
-declare -A CLANG_FORMAT_OF=([$TESTING_RELEASE]=21)
-TEST_PACKAGES+=("clang-format-${CLANG_FORMAT_OF[$(os_release VERSION_CODENAME "")]:-19}")
+TEST_PACKAGES+=("clang-format-19|clang-format-21")
 
 # The Windows build: the cross compiler, Wine to run what it builds, NSIS for
 # the installer, icoutils for the icon and for reading it back, and
@@ -55,10 +56,11 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 nsis icoutils googletest)
 ARM_PACKAGES=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user dpkg-dev)
 
 # The web build: Debian's Emscripten; and the browsers its page is tested in
-# (WebKit as WebKitGTK's MiniBrowser, which its WebDriver brings), on a
-# virtual X server, since Firefox and WebKit have no WebGL headless.
+# (WebKit as WebKitGTK's MiniBrowser, which its WebDriver brings; the
+# driver's package was renamed in Debian 13), on a virtual X server, since
+# Firefox and WebKit have no WebGL headless.
 WEB_BUILD_PACKAGES=(emscripten)
-WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb xauth)
+WEB_TEST_PACKAGES=(chromium firefox-esr "webkitgtk-webdriver|webkit2gtk-driver" xvfb xauth)
 
 # take_build_only_option SCRIPT ARGUMENT...: sets build_only to true for
 # --build-only, else to false; any other argument is refused in one line,
@@ -114,21 +116,37 @@ refuse_release() {
   exit 1
 }
 
-# unavailable_packages PACKAGE...: those of PACKAGE... that apt knows no
-# version of to install.
-unavailable_packages() {
-  local package
-  for package in "$@"; do
-    apt-cache show --no-all-versions "$package" >/dev/null 2>&1 || echo "$package"
+# available_packages ENTRY...: for each ENTRY, "a" or "a|b", the first of its
+# packages that apt has a version of to install, or "!ENTRY" where it has
+# none.
+available_packages() {
+  local entry package chosen candidates
+  # shellcheck disable=SC2086  # each alternative a word of its own
+  candidates=$(LC_ALL=C apt-cache policy ${*//|/ } 2>/dev/null | awk '
+    /^[^ ]/ { name = $1; sub(/:$/, "", name) }
+    $1 == "Candidate:" && $2 != "(none)" { print name }')
+  for entry in "$@"; do
+    chosen="!$entry"
+    for package in ${entry//|/ }; do
+      if grep -qxF "$package" <<<"$candidates"; then
+        chosen=$package
+        break
+      fi
+    done
+    echo "$chosen"
   done
 }
 
-# missing_packages PACKAGE...: those of PACKAGE... that are not installed.
+# missing_packages ENTRY...: those of ENTRY... of which no package is
+# installed.
 missing_packages() {
-  local package
-  for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-      echo "$package"
+  local entry package
+  for entry in "$@"; do
+    for package in ${entry//|/ }; do
+      dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' &&
+        continue 2
+    done
+    echo "$entry"
   done
 }
 
@@ -151,21 +169,22 @@ ensure_packages() {
   # What another script installed while this one waited is not asked for again.
   mapfile -t missing < <(missing_packages "$@")
   if ((${#missing[@]})); then
-    [[ $(release_kind) != refused ]] || refuse_release "${missing[*]}" "$why"
-    echo "Installing ${missing[*]} $why." >&2
+    [[ $(release_kind) != refused ]] || refuse_release "${missing[*]//|/ or }" "$why"
+    echo "Installing ${missing[*]//|/ or } $why." >&2
     local sudo=()
     [[ $(id -u) -eq 0 ]] || sudo=(sudo)
     "${sudo[@]}" apt-get update -q || exit "$PACKAGES_UNAVAILABLE"
-    local unavailable
-    unavailable=$(unavailable_packages "${missing[@]}")
+    local chosen unavailable
+    mapfile -t chosen < <(available_packages "${missing[@]}")
+    unavailable=$(printf '%s\n' "${chosen[@]}" | sed -n 's/^!//p' | sed 's/|/ or /g' | paste -sd,)
     if [[ -n $unavailable ]]; then
-      echo "$(basename "$0"): apt finds no package $(paste -sd' ' <<<"$unavailable") on" \
+      echo "$(basename "$0"): apt finds no package ${unavailable//,/, } on" \
         "$(os_release PRETTY_NAME "this system"): install what they provide by hand" \
         "(docs/building.md#on-other-apt-systems)" >&2
       exit "$PACKAGES_UNAVAILABLE"
     fi
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
-      -o DPkg::Lock::Timeout="$PACKAGES_LOCK_WAIT" "${missing[@]}" || exit "$PACKAGES_UNAVAILABLE"
+      -o DPkg::Lock::Timeout="$PACKAGES_LOCK_WAIT" "${chosen[@]}" || exit "$PACKAGES_UNAVAILABLE"
   fi
   exec {lock}>&-
 }
