@@ -56,8 +56,18 @@ struct CanvasSize {
   int width, height;  // device pixels
 };
 
-// The page's size in device pixels, as the canvas last took it.
+// The page's size in device pixels, as the canvas last took it, and the size
+// the canvas was given for it.
 CanvasSize pageSize{0, 0};
+CanvasSize fittedSize{0, 0};
+
+bool operator==(CanvasSize a, CanvasSize b) { return a.width == b.width && a.height == b.height; }
+
+CanvasSize CanvasElementSize() {
+  CanvasSize size{0, 0};
+  emscripten_get_canvas_element_size(kCanvas, &size.width, &size.height);
+  return size;
+}
 
 CanvasSize PageSize() {
   double cssWidth = 0, cssHeight = 0;
@@ -69,9 +79,7 @@ CanvasSize PageSize() {
 
 // Sizing a canvas clears its drawing buffer, even to the size it has.
 void SizeCanvas(CanvasSize size) {
-  int width = 0, height = 0;
-  emscripten_get_canvas_element_size(kCanvas, &width, &height);
-  if (width != size.width || height != size.height) {
+  if (!(CanvasElementSize() == size)) {
     emscripten_set_canvas_element_size(kCanvas, size.width, size.height);
   }
 }
@@ -96,14 +104,17 @@ CanvasSize WithinDrawingBuffer(CanvasSize asked) {
 
 // Browsers report a resize, or a change of pixel density, also where the
 // page's size in device pixels stays as it was: then the picture stays too.
+// Emscripten's GLUT in its later releases (Debian testing's, 6.0) sizes the
+// canvas to its CSS pixels at every resize of the page, just before this
+// runs: the canvas is then given its size in device pixels back.
 EM_BOOL FitCanvas(int, const EmscriptenUiEvent*, void*) {
   NoteArea();
   ReportSight();
   const CanvasSize page = PageSize();
-  if (page.width == pageSize.width && page.height == pageSize.height) return EM_FALSE;
+  if (page == pageSize && CanvasElementSize() == fittedSize) return EM_FALSE;
   pageSize = page;
-  const CanvasSize size = WithinDrawingBuffer(page);
-  glutReshapeWindow(size.width, size.height);
+  fittedSize = WithinDrawingBuffer(page);
+  glutReshapeWindow(fittedSize.width, fittedSize.height);
   return EM_FALSE;
 }
 
@@ -180,7 +191,8 @@ void __wrap_glutMainLoop() {
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, FitCanvas);
   WatchPixelRatio();
   pageSize = PageSize();
-  SizeCanvas(WithinDrawingBuffer(pageSize));
+  fittedSize = WithinDrawingBuffer(pageSize);
+  SizeCanvas(fittedSize);
   gl_layer::Prepare();
   __real_glutMainLoop();
 }
