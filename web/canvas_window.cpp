@@ -105,8 +105,9 @@ CanvasSize WithinDrawingBuffer(CanvasSize asked) {
 // Browsers report a resize, or a change of pixel density, also where the
 // page's size in device pixels stays as it was: then the picture stays too.
 // Emscripten's GLUT in its later releases (Debian testing's, 6.0) sizes the
-// canvas to its CSS pixels at every resize of the page, just before this
-// runs: the canvas is then given its size in device pixels back.
+// canvas to its CSS pixels as its main loop starts and at every resize of
+// the page, just before this runs: the canvas is then given its size in
+// device pixels back.
 EM_BOOL FitCanvas(int, const EmscriptenUiEvent*, void*) {
   NoteArea();
   ReportSight();
@@ -184,9 +185,12 @@ EMSCRIPTEN_KEEPALIVE void vireloop_canvas_on_screen(bool onScreen) {
   ReportSight();
 }
 
+void RefitCanvas(void*) { FitCanvas(0, nullptr, nullptr); }
+
 // The canvas takes the page's size before the first reshape, which
-// Emscripten's main loop makes at the canvas's size, and again whenever the
-// page's size or pixel density changes.
+// Emscripten's main loop makes at the canvas's size, again once the main
+// loop has started (see FitCanvas), and whenever the page's size or pixel
+// density changes.
 void __wrap_glutMainLoop() {
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, FitCanvas);
   WatchPixelRatio();
@@ -194,6 +198,7 @@ void __wrap_glutMainLoop() {
   fittedSize = WithinDrawingBuffer(pageSize);
   SizeCanvas(fittedSize);
   gl_layer::Prepare();
+  emscripten_async_call(RefitCanvas, nullptr, 0);
   __real_glutMainLoop();
 }
 
