@@ -183,7 +183,11 @@ async function launch(browserName, {noWebGL = false} = {}) {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    // Firefox's content processes can still be writing to the profile (its
+    // telemetry store) just after the browser itself has ended, and a
+    // folder that gains a file while it is removed is left not empty: the
+    // removal is tried again, as Node does for that error when told to.
+    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
   };
   return browser;
 }
