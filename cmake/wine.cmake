@@ -31,13 +31,14 @@ function(wine_prefix_target target prefix dpi)
   set(aside ${prefix}.part)
   wine_environment(environment ${aside})
   list(TRANSFORM arg_FIRST REPLACE "@PREFIX@" "${aside}" OUTPUT_VARIABLE first)
-  set(stamp ${prefix}/vireloop-prefix)
+  set(stamp_name vireloop-prefix)
+  set(stamp ${prefix}/${stamp_name})
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${aside}
     COMMAND env ${environment} ${first}
     COMMAND env ${environment} ${VIRELOOP_WINE64} reg add ${VIRELOOP_WINE_DPI_KEY} ${dpi}
     COMMAND env ${environment} ${VIRELOOP_WINESERVER} --wait
-    COMMAND ${CMAKE_COMMAND} -E touch ${aside}/vireloop-prefix
+    COMMAND ${CMAKE_COMMAND} -E touch ${aside}/${stamp_name}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${prefix}
     COMMAND ${CMAKE_COMMAND} -E rename ${aside} ${prefix}
     DEPENDS ${arg_DEPENDS}
