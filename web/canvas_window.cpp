@@ -1,27 +1,31 @@
-// The web's window system: GLUT's one window is the page's canvas. This
-// answers what the viewer asks of that window beside drawing: its size, kept
-// to the page's in device pixels and within what the browser can draw; its
-// status, whether anything of it can be seen (the page's visibility, the
-// canvas's place on screen and its area, the WebGL context's loss); and the
-// calls on windows that a page has one of. The context's loss and return
-// reach the GL layer from here. glutMainLoop is taken over at link time
-// (-Wl,--wrap), so that the canvas has its size before the first reshape.
+// GLUT's window calls on the web, where the one window is the page's canvas
+// and its context the page's one WebGL context: the window's making, its
+// size, kept to the page's in device pixels and within what the browser can
+// draw; its status, whether anything of it can be seen (the page's
+// visibility, the canvas's place on screen and its area, the WebGL
+// context's loss); GLUT's state queries; and the calls on windows that a
+// page has one of. The context's loss and return reach the GL layer from
+// here. The callbacks run at the browser's animation frames (frame_loop.cpp).
 
 #include <GL/freeglut.h>
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "context.h"
-
-extern "C" void __real_glutMainLoop();
+#include "fg_internal.h"
 
 namespace {
 
 constexpr char kCanvas[] = "#canvas";
 
+unsigned displayMode = GLUT_RGB | GLUT_SINGLE | GLUT_DEPTH;  // GLUT's initial mode
+double startMs = 0;  // glutInit's time, ms past the epoch (the page's Date.now)
+
+void (*reshapeCallback)(int, int) = nullptr;
 void (*statusCallback)(int) = nullptr;
 
 // Nothing of the canvas can be seen while its page is hidden, while it lies
@@ -56,10 +60,8 @@ struct CanvasSize {
   int width, height;  // device pixels
 };
 
-// The page's size in device pixels, as the canvas last took it, and the size
-// the canvas was given for it.
+// The page's size in device pixels, as the canvas last took it.
 CanvasSize pageSize{0, 0};
-CanvasSize fittedSize{0, 0};
 
 bool operator==(CanvasSize a, CanvasSize b) { return a.width == b.width && a.height == b.height; }
 
@@ -104,18 +106,14 @@ CanvasSize WithinDrawingBuffer(CanvasSize asked) {
 
 // Browsers report a resize, or a change of pixel density, also where the
 // page's size in device pixels stays as it was: then the picture stays too.
-// Emscripten's GLUT in its later releases (Debian testing's, 6.0) sizes the
-// canvas to its CSS pixels as its main loop starts and at every resize of
-// the page, just before this runs: the canvas is then given its size in
-// device pixels back.
 EM_BOOL FitCanvas(int, const EmscriptenUiEvent*, void*) {
   NoteArea();
   ReportSight();
   const CanvasSize page = PageSize();
-  if (page == pageSize && CanvasElementSize() == fittedSize) return EM_FALSE;
+  if (page == pageSize) return EM_FALSE;
   pageSize = page;
-  fittedSize = WithinDrawingBuffer(page);
-  glutReshapeWindow(fittedSize.width, fittedSize.height);
+  const CanvasSize fitted = WithinDrawingBuffer(page);
+  glutReshapeWindow(fitted.width, fitted.height);
   return EM_FALSE;
 }
 
@@ -174,6 +172,20 @@ EM_BOOL ContextRestored(int, const void*, void*) {
   return EM_TRUE;
 }
 
+// WebGL draws double-buffered whatever the mode asks; the rest of the mode
+// becomes the context's attributes, as a GLUT window's visual.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE MakeContext() {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.alpha = (displayMode & GLUT_ALPHA) != 0;
+  attributes.depth = (displayMode & GLUT_DEPTH) != 0;
+  attributes.stencil = (displayMode & GLUT_STENCIL) != 0;
+  attributes.antialias = (displayMode & GLUT_MULTISAMPLE) != 0;
+  attributes.majorVersion = 1;
+  attributes.enableExtensionsByDefault = EM_FALSE;  // the layer uses none
+  return emscripten_webgl_create_context(kCanvas, &attributes);
+}
+
 }  // namespace
 
 extern "C" {
@@ -185,21 +197,38 @@ EMSCRIPTEN_KEEPALIVE void vireloop_canvas_on_screen(bool onScreen) {
   ReportSight();
 }
 
-void RefitCanvas(void*) { FitCanvas(0, nullptr, nullptr); }
+void glutInit(int*, char**) { startMs = emscripten_date_now(); }
 
-// The canvas takes the page's size before the first reshape, which
-// Emscripten's main loop makes at the canvas's size, again once the main
-// loop has started (see FitCanvas), and whenever the page's size or pixel
-// density changes.
-void __wrap_glutMainLoop() {
-  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, FitCanvas);
-  WatchPixelRatio();
-  pageSize = PageSize();
-  fittedSize = WithinDrawingBuffer(pageSize);
-  SizeCanvas(fittedSize);
-  gl_layer::Prepare();
-  emscripten_async_call(RefitCanvas, nullptr, 0);
-  __real_glutMainLoop();
+void glutInitDisplayMode(unsigned int mode) { displayMode = mode; }
+
+// The page sizes and places the canvas.
+void glutInitWindowSize(int, int) {}
+void glutInitWindowPosition(int, int) {}
+
+// The page has its title. A browser without WebGL, or without a GPU it will
+// draw with, makes no context: that ends the program, as freeglut ends it
+// where it can make no context, and the page shows why.
+int glutCreateWindow(const char*) {
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = MakeContext();
+  if (context <= 0) {
+    fgError("no WebGL context: the browser does not offer WebGL, or has turned it off");
+  }
+  emscripten_webgl_make_context_current(context);
+  return 1;
+}
+
+// A page has no child windows: reported as GLUT reports a window it cannot make.
+int glutCreateSubWindow(int, int, int, int, int) { return 0; }
+
+// The canvas is the one window, and always the current one.
+void glutSetWindow(int) {}
+
+void glutReshapeFunc(void (*callback)(int, int)) { reshapeCallback = callback; }
+
+void glutReshapeWindow(int width, int height) {
+  SizeCanvas({width, height});
+  if (reshapeCallback) reshapeCallback(width, height);
+  glutPostRedisplay();
 }
 
 // Told of a canvas that starts unseen once the main loop runs, as GLUT tells
@@ -210,13 +239,43 @@ void glutWindowStatusFunc(void (*callback)(int)) {
   emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, ContextLost);
   emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, ContextRestored);
   WatchCanvasOnScreen();
-  emscripten_async_call(ReportInitialSight, nullptr, 0);
+  emscripten_set_timeout(ReportInitialSight, 0, nullptr);
 }
 
-// The canvas is the one window, and always the current one.
-void glutSetWindow(int) {}
+// The window is the canvas, at the page's origin; the screen, as far as the
+// program may know it, is the canvas too.
+int glutGet(GLenum what) {
+  switch (what) {
+    case GLUT_ELAPSED_TIME:
+      return static_cast<int>(emscripten_date_now() - startMs);
+    case GLUT_WINDOW_X:
+    case GLUT_WINDOW_Y:
+      return 0;
+    case GLUT_WINDOW_WIDTH:
+    case GLUT_SCREEN_WIDTH:
+    case GLUT_INIT_WINDOW_WIDTH:
+      return CanvasElementSize().width;
+    case GLUT_WINDOW_HEIGHT:
+    case GLUT_SCREEN_HEIGHT:
+    case GLUT_INIT_WINDOW_HEIGHT:
+      return CanvasElementSize().height;
+    default:
+      fgWarning("glutGet(): missing enum handle %d", static_cast<int>(what));
+      return -1;
+  }
+}
 
-// A page has no child windows: reported as GLUT reports a window it cannot make.
-int glutCreateSubWindow(int, int, int, int, int) { return 0; }
+// The canvas takes the page's size before the first reshape, and again
+// whenever the page's size or pixel density changes; from then on the
+// program runs in the browser's callbacks, and main never returns.
+void glutMainLoop() {
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, FitCanvas);
+  WatchPixelRatio();
+  pageSize = PageSize();
+  const CanvasSize fitted = WithinDrawingBuffer(pageSize);
+  gl_layer::Prepare();
+  glutReshapeWindow(fitted.width, fitted.height);
+  emscripten_exit_with_live_runtime();
+}
 
 }  // extern "C"

@@ -1,20 +1,13 @@
-// GLUT's idle and display callbacks at the browser's animation frames.
-// Emscripten's GLUT calls the idle callback some 250 times a second from a
-// timer, for at most 60 frames, and draws each redisplay at an animation
-// frame of its own; the browser shows a frame only at its animation frame,
-// so idling and drawing both happen there, once per frame, and no frame is
-// asked for while the viewer asks for none. The calls are taken over at
-// link time (-Wl,--wrap).
+// GLUT's callbacks on the web, at the browser's animation frames: the browser
+// shows a frame only once its animation frame's callback returns, so idling
+// and drawing both happen there, once a frame, and no frame is asked for
+// while the program asks for none. Timers run from the browser's timers.
 
 #include <GL/freeglut.h>
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include "context.h"
-
-extern "C" {
-void __real_glutSwapBuffers();
-void __real_glutDisplayFunc(void (*callback)());
-}
 
 namespace {
 
@@ -49,6 +42,17 @@ void RunFrames() {
   StartFrameLoop();
 }
 
+struct Timer {
+  void (*callback)(int);
+  int value;
+};
+
+void RunTimer(void* pending) {
+  const Timer timer = *static_cast<Timer*>(pending);
+  delete static_cast<Timer*>(pending);
+  timer.callback(timer.value);
+}
+
 }  // namespace
 
 extern "C" {
@@ -66,30 +70,28 @@ EMSCRIPTEN_KEEPALIVE bool vireloop_frame() {
   return frameLoopRuns;
 }
 
-// The browser shows the canvas once the frame's callback returns. Display
-// flushes before it swaps, and the flush draws what the GL layer gathered;
-// a frame that swaps without a flush has it drawn here.
-void __wrap_glutSwapBuffers() {
-  gl_layer::FinishDrawing();
-  __real_glutSwapBuffers();
-}
-
-void __wrap_glutIdleFunc(void (*callback)()) {
+void glutIdleFunc(void (*callback)()) {
   idleCallback = callback;
   if (callback) RunFrames();
 }
 
-void __wrap_glutDisplayFunc(void (*callback)()) {
-  displayCallback = callback;
-  __real_glutDisplayFunc(callback);  // GLUT's own redisplays, at a reshape
-}
+void glutDisplayFunc(void (*callback)()) { displayCallback = callback; }
 
-void __wrap_glutPostRedisplay() {
+void glutPostRedisplay() {
   redisplayDue = true;
   RunFrames();
 }
 
 // The canvas is the one window.
 void glutPostWindowRedisplay(int) { glutPostRedisplay(); }
+
+// The browser shows the canvas once the frame's callback returns. Display
+// flushes before it swaps, and the flush draws what the GL layer gathered;
+// a frame that swaps without a flush has it drawn here.
+void glutSwapBuffers() { gl_layer::FinishDrawing(); }
+
+void glutTimerFunc(unsigned int ms, void (*callback)(int), int value) {
+  emscripten_set_timeout(RunTimer, ms, new Timer{callback, value});
+}
 
 }  // extern "C"

@@ -92,7 +92,9 @@ function watchPage() {
   let elapsed = 0;  // ms past the page's start, as the test sets it
   Date.now = () => start + elapsed;
   window.__vireloopClock = () => elapsed;
-  const seen = {askedWhileHidden: [], askedOnceToldHidden: [], asked: [], gl: null};
+  // gl: the canvas's context; contexts: how many WebGL contexts the page made.
+  const seen = {askedWhileHidden: [], askedOnceToldHidden: [], asked: [], gl: null, contexts: 0};
+  const made = new Set();
   window.__vireloopTest = {
     setClock(ms) { elapsed = ms; },
     seen,
@@ -103,6 +105,7 @@ function watchPage() {
     const context = getContext.call(
         this, type, isWebGL ? {...attributes, preserveDrawingBuffer: true} : attributes);
     if (isWebGL && context && this.id === 'canvas' && !seen.gl) seen.gl = context;
+    if (isWebGL && context && !made.has(context)) seen.contexts = made.add(context).size;
     return context;
   };
   // Whether the page has been told that it is hidden: the event reaches the

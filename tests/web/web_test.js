@@ -56,16 +56,18 @@ async function frameDifferences(run, width, height, moments) {
   return differences;
 }
 
-// Opened from `url`, the page draws, is titled "Vireloop", raises no error
-// and asks for nothing beyond itself.
+// Opened from `url`, the page draws, is titled "Vireloop", raises no error,
+// makes one WebGL context and asks for nothing beyond itself.
 async function pageAlone(browser, url) {
   await withPage(browser, {page: url}, async (run) => {
     await run.frameAt(1000);
     const title = await run.evaluate(() => document.title);
+    const contexts = await run.evaluate(() => window.__vireloopTest.seen.contexts);
     console.log(
-        `${run.url}: title "${title}"; requests: ` +
+        `${run.url}: title "${title}"; ${contexts} WebGL contexts; requests: ` +
         run.requests.map((u) => u.slice(0, 60)).join(' '));
     expect(title === 'Vireloop', 'the title is not "Vireloop"');
+    expect(contexts === 1, 'the page made other WebGL contexts than its one');
     const others = run.requests.filter((u) => u !== run.url && !u.startsWith('data:'));
     expect(others.length === 0, `the page asked for ${others.join(', ')}`);
     expect(run.errors.length === 0, 'the page raised an error');
