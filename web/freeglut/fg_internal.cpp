@@ -8,11 +8,16 @@
 
 #include "fg_internal.h"
 
+// Emscripten's vfprintf without floating-point conversions, which its
+// compiler picks in place of fprintf where a format has none: a message
+// formats no number of that kind, and the page is some 10 KB lighter.
+extern "C" int __small_vfprintf(FILE* stream, const char* format, va_list arguments);
+
 namespace {
 
 void Report(const char* format, va_list arguments) {
   std::fputs("freeglut: ", stderr);
-  std::vfprintf(stderr, format, arguments);
+  __small_vfprintf(stderr, format, arguments);
   std::fputc('\n', stderr);
 }
 
