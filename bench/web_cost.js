@@ -85,16 +85,13 @@ function medians(runs) {
   return result;
 }
 
-// The page's parts: the script Emscripten writes, less the WebAssembly that
-// travels inside it as base64, the WebAssembly, and the page of our own.
+// The page's parts: the script Emscripten writes, the WebAssembly, deflated,
+// as base64 in its data block, and the page of our own.
 function parts(html) {
-  const wasmBytes = Math.max(
-      0,
-      ...[...html.matchAll(/data:application\/octet-stream;base64,[A-Za-z0-9+/=]*/g)].map(
-          (match) => match[0].length));
+  const wasm = html.match(/<script id="program" type="text\/plain">([^<]*)<\/script>/)[1].length;
   const scripts = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)];
-  const emscripten = scripts[scripts.length - 1][1].length - wasmBytes;
-  return {emscripten, wasm: wasmBytes, own: html.length - emscripten - wasmBytes};
+  const emscripten = scripts[scripts.length - 1][1].length;
+  return {emscripten, wasm, own: html.length - emscripten - wasm};
 }
 
 async function main() {
@@ -132,7 +129,7 @@ async function main() {
   console.log(
       `The page is ${kib(html.length)} KiB, ` +
       `${kib(zlib.gzipSync(Buffer.from(html, 'latin1'), {level: 9}).length)} KiB gzipped: ` +
-      `${kib(emscripten)} KiB of Emscripten's JavaScript, ${kib(wasm)} KiB of WebAssembly ` +
+      `${kib(emscripten)} KiB of Emscripten's JavaScript, ${kib(wasm)} KiB of deflated WebAssembly ` +
       `as base64 and ${kib(own)} KiB of the page's own HTML, style and script.`);
 }
 

@@ -4,6 +4,7 @@
 // elapsed time reads is replaced by one the test sets, and the WebGL context
 // keeps its drawing buffer so that a frame can be read back.
 
+const crypto = require('crypto');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -148,15 +149,29 @@ function keepConsole() {
   window.addEventListener('error', (event) => lines.push({type: 'error', text: event.message}));
 }
 
+// The page's Content-Security-Policy with `text`, the text of an inline
+// script or style that a test adds, allowed by its hash as the page's own are.
+function allowInPolicy(html, directive, text) {
+  const hash = crypto.createHash('sha256').update(text, 'utf8').digest('base64');
+  const policy = /(<meta http-equiv="Content-Security-Policy"\s+content="[^"]*)/;
+  if (!policy.test(html)) throw new Error('the page has no Content-Security-Policy');
+  return html.replace(
+      policy, (meta) => meta.replace(`${directive} `, `${directive} 'sha256-${hash}' `));
+}
+
 // A copy of the page at `pageFile`, written into `dir`, with the test's
 // clock and frame counter run first in its head, and `scripts` after them:
 // for a page in an iframe, and for browsers that cannot run a script before
-// a page's own. `head` is put after the page's own head.
-function instrumentedCopy(pageFile, dir, {scripts = [], head = ''} = {}) {
-  const html = fs.readFileSync(pageFile, 'utf8');
+// a page's own. `style`, if any, is put after the page's own head, with the
+// id `styleId`. The page's policy allows both.
+function instrumentedCopy(pageFile, dir, {scripts = [], style = '', styleId = ''} = {}) {
+  let html = fs.readFileSync(pageFile, 'utf8');
+  const calls = [watchPage, countFrames, ...scripts].map((f) => `(${f})();`).join('');
+  html = allowInPolicy(html, 'script-src', calls);
+  if (style) html = allowInPolicy(html, 'style-src', style);
   const start = html.indexOf('<head>') + '<head>'.length;
   const end = html.indexOf('</head>');
-  const calls = [watchPage, countFrames, ...scripts].map((f) => `(${f})();`).join('');
+  const head = style ? `<style id="${styleId}">${style}</style>` : '';
   const copy = path.join(dir, path.basename(pageFile));
   fs.writeFileSync(
       copy,

@@ -53,7 +53,8 @@ class WebKitRun extends PageWatch {
     try {
       const copy = instrumentedCopy(pageFile, run.dir, {
         scripts: [keepConsole],
-        head: `<style id="${kSizeStyle}">${sizeStyle(width, height)}</style>`
+        style: sizeStyle(width, height),
+        styleId: kSizeStyle
       });
       await run.start(ratio);
       await run.call('POST', 'url', {url: 'file://' + copy});
@@ -124,12 +125,15 @@ class WebKitRun extends PageWatch {
   consoleLines() { return this.evaluate(() => window.__vireloopConsole); }
 
   // The page takes `width` x `height` CSS pixels, and hears of it as of a
-  // resize of the browser's window.
+  // resize of the browser's window. The test's style is changed in place,
+  // since its policy allows no other text of it.
   resize(width, height) {
-    return this.evaluate((id, css) => {
-      document.getElementById(id).textContent = css;
+    return this.evaluate((id, cssWidth, cssHeight) => {
+      const rule = document.getElementById(id).sheet.cssRules[0];
+      rule.style.setProperty('width', cssWidth, 'important');
+      rule.style.setProperty('height', cssHeight, 'important');
       window.dispatchEvent(new Event('resize'));
-    }, kSizeStyle, sizeStyle(width, height));
+    }, kSizeStyle, `${width}px`, `${height}px`);
   }
 }
 
