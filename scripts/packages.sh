@@ -309,17 +309,23 @@ build_reference_snapshot() {
   cmake --build "$dir" -j "$jobs" --target vireloop-snapshot >/dev/null
 }
 
-# web_test_driver DIR: the web tests' driver, puppeteer-core, as
-# tests/web/package-lock.json pins it, in DIR/node_modules. Kept while the
-# lockfile stays the same; the lockfile is noted as installed only once
-# npm ci has succeeded, so that a failed install is tried afresh next time.
-web_test_driver() {
-  local dir=$1 lock=$root/tests/web/package-lock.json
+# npm_locked FROM DIR WHAT: the npm packages that FROM/package-lock.json
+# pins, in DIR/node_modules. Kept while the lockfile stays the same; the
+# lockfile is noted as installed only once npm ci has succeeded, so that a
+# failed install is tried afresh next time.
+npm_locked() {
+  local from=$1 dir=$2 what=$3 lock=$1/package-lock.json
   cmp -s "$lock" "$dir/package-lock.installed" && return 0
-  echo "== the test driver" >&2
+  echo "== $what" >&2
   rm -rf "$dir"
   mkdir -p "$dir"
-  cp "$root/tests/web/package.json" "$lock" "$dir/"
+  cp "$from/package.json" "$lock" "$dir/"
   (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
   cp "$lock" "$dir/package-lock.installed"
 }
+
+# web_test_driver DIR: the web tests' driver, puppeteer-core, in DIR.
+web_test_driver() { npm_locked "$root/tests/web" "$1" "the test driver"; }
+
+# web_build_tools DIR: the web build's Closure Compiler, in DIR.
+web_build_tools() { npm_locked "$root/web" "$1" "the web build's tools"; }

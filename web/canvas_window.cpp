@@ -122,7 +122,7 @@ EM_BOOL FitCanvas(int, const EmscriptenUiEvent*, void*) {
 // clang-format off
 EM_JS(void, WatchPixelRatio, (), {
   function watch() {
-    matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', function() {
+    window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)').addEventListener('change', function() {
       _vireloop_fit_canvas();
       watch();
     }, {once: true});
