@@ -1,13 +1,19 @@
 'use strict';
 // Checks of the page as a file, with no browser:
 //
-//   node page_check.js policy PAGE
+//   node page_check.js policy|size PAGE
 //
 // policy: its Content-Security-Policy allows inline scripts and styles by
 // hash alone, never 'unsafe-inline', and allows exactly those the page has.
+// size: the page, which may travel over a slow link to a phone, stays within
+// its budget, as it is and gzipped.
 
 const crypto = require('crypto');
 const fs = require('fs');
+const zlib = require('zlib');
+
+const kKiB = 1024;
+const kBudget = {bytes: 48 * kKiB, gzipped: 32 * kKiB};
 
 function hash(text) {
   return `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
@@ -48,6 +54,19 @@ const checks = {
       for (const source of listed) {
         if (!made.includes(source)) faults.push(`${name} allows ${source}, which is no text of the page`);
       }
+    }
+    return faults;
+  },
+
+  size(html) {
+    const bytes = Buffer.byteLength(html, 'utf8');
+    const gzipped = zlib.gzipSync(html, {level: zlib.constants.Z_BEST_COMPRESSION}).length;
+    console.log(`${bytes} bytes, ${gzipped} gzipped; the budget: ${kBudget.bytes} and ${
+        kBudget.gzipped}`);
+    const faults = [];
+    if (bytes > kBudget.bytes) faults.push(`the page is ${bytes - kBudget.bytes} bytes over`);
+    if (gzipped > kBudget.gzipped) {
+      faults.push(`the page, gzipped, is ${gzipped - kBudget.gzipped} bytes over`);
     }
     return faults;
   },
