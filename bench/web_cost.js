@@ -11,8 +11,10 @@
 // TaskDuration). Nothing wraps either page's WebGL calls: frames are counted
 // by animation frame, and the first is the first contentful paint, which a
 // canvas makes when it is first drawn. Both pages draw from the real clock,
-// so every frame differs. Prints a Markdown table, then the page's size and
-// what it is made of.
+// so every frame differs. Prints a Markdown table, with each pair's
+// comparison as its median and spread; then where the page's first frame
+// goes, from runs of their own that do wrap the calls that mark its steps;
+// then the page's size and what it is made of.
 
 const fs = require('fs');
 const path = require('path');
@@ -31,6 +33,57 @@ function countAnimationFrames() {
     requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
+}
+
+// Runs in a page before its own script, in runs of their own: notes when
+// (performance.now(), ms) the WebAssembly is handed to the browser and is
+// ready, when the WebGL context is made and when the first frame is flushed.
+function notePhases() {
+  const phases = {};
+  window.__benchPhases = phases;
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function(...args) {
+    phases.instantiate = performance.now();
+    return instantiate.apply(this, args).then((made) => {
+      phases.instantiated = performance.now();
+      return made;
+    });
+  };
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function(...args) {
+    phases.context ??= performance.now();
+    return getContext.apply(this, args);
+  };
+  const flush = WebGLRenderingContext.prototype.flush;
+  WebGLRenderingContext.prototype.flush = function() {
+    phases.flushed ??= performance.now();
+    return flush.call(this);
+  };
+}
+
+// Where the page's first frame goes, from its navigation: the medians of
+// kPairs runs.
+async function firstFramePhases(file, [width, height]) {
+  const runs = [];
+  for (let run = 0; run < kPairs; ++run) {
+    const browser = await launch('chromium');
+    try {
+      const page = (await browser.pages())[0] || (await browser.newPage());
+      await page.setViewport({width, height});
+      await page.evaluateOnNewDocument(notePhases);
+      await page.goto('file://' + path.resolve(file));
+      const seen = () => page.evaluate(() => {
+        const [paint] = performance.getEntriesByName('first-contentful-paint');
+        return paint && {...window.__benchPhases, painted: paint.startTime};
+      });
+      let phases;
+      while (!(phases = await seen())) await sleep(20);
+      runs.push(phases);
+    } finally {
+      await browser.close();
+    }
+  }
+  return medians(runs);
 }
 
 function sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
@@ -103,25 +156,45 @@ async function main() {
       emptyRuns.push(await measure(emptyFile, size, Number(seconds)));
       viewerRuns.push(await measure(pageFile, size, Number(seconds)));
     }
-    rows.push({size, viewer: medians(viewerRuns), empty: medians(emptyRuns)});
+    // Each pair's own comparison, the page against the empty page run just
+    // before it: their median, and their spread.
+    const pairs = viewerRuns.map((viewer, i) => ({
+      later: viewer.firstFrameMs - emptyRuns[i].firstFrameMs,
+      perFrame: viewer.busyMsPerFrame / emptyRuns[i].busyMsPerFrame,
+      share: viewer.busyShare / emptyRuns[i].busyShare,
+    }));
+    rows.push({size, viewer: medians(viewerRuns), empty: medians(emptyRuns), pairs});
   }
-  const ratio = (a, b) => `${(a / b).toFixed(2)} ×`;
+  const spread = (pairs, key, format) => {
+    const values = pairs.map((pair) => pair[key]);
+    return `${format(median(values))} (${format(Math.min(...values))} to ${
+        format(Math.max(...values))})`;
+  };
+  const times = (value) => `${value.toFixed(2)} ×`;
   const ms = (value) => value.toFixed(0);
-  console.log('| page of | measure (median of 5) | vireloop.html | empty WebGL page | vireloop |');
+  console.log(`| page of | measure (median of ${kPairs}) | vireloop.html | empty WebGL page |` +
+              ' vireloop, pair by pair: median (least to most) |');
   console.log('| --- | --- | ---: | ---: | ---: |');
-  for (const {size, viewer, empty} of rows) {
+  for (const {size, viewer, empty, pairs} of rows) {
     const at = `${size[0]} × ${size[1]}`;
     console.log(
         `| ${at} | frames per second | ${viewer.fps.toFixed(0)} | ${empty.fps.toFixed(0)} | |`);
     console.log(`| ${at} | navigation to first frame, ms | ${ms(viewer.firstFrameMs)} | ${
-        ms(empty.firstFrameMs)} | ${ms(viewer.firstFrameMs - empty.firstFrameMs)} ms later |`);
+        ms(empty.firstFrameMs)} | ${spread(pairs, 'later', ms)} ms later |`);
     console.log(`| ${at} | main thread busy per frame, ms | ${viewer.busyMsPerFrame.toFixed(3)} | ${
-        empty.busyMsPerFrame.toFixed(
-            3)} | ${ratio(viewer.busyMsPerFrame, empty.busyMsPerFrame)} |`);
+        empty.busyMsPerFrame.toFixed(3)} | ${spread(pairs, 'perFrame', times)} |`);
     console.log(`| ${at} | main thread busy, share of the time | ${
         (100 * viewer.busyShare).toFixed(1)} % | ${(100 * empty.busyShare).toFixed(1)} % | ${
-        ratio(viewer.busyShare, empty.busyShare)} |`);
+        spread(pairs, 'share', times)} |`);
   }
+  const phases = await firstFramePhases(pageFile, kSizes[0]);
+  console.log();
+  console.log(
+      `At ${kSizes[0].join(' × ')}, in runs of their own that note when each step ends, the` +
+      ` page's first frame is painted ${ms(phases.painted)} ms after its navigation: its` +
+      ` WebAssembly, inflated, reaches the browser at ${ms(phases.instantiate)} ms and is` +
+      ` ready at ${ms(phases.instantiated)} ms; the program makes its WebGL context at ${
+          ms(phases.context)} ms and flushes its first frame at ${ms(phases.flushed)} ms.`);
   const html = fs.readFileSync(pageFile, 'latin1');
   const kib = (bytes) => (bytes / 1024).toFixed(0);
   const {emscripten, wasm, own} = parts(html);

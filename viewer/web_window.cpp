@@ -14,8 +14,9 @@ void LimitTopLevelWindow(int, int) {}
 // The canvas goes only with its page, and the program with it.
 bool UnseenWindowMayVanish() { return false; }
 
-// The page asks for WebGL before it starts the program; a context that then
-// does not work is the browser's or its graphics driver's.
+// A browser that makes no WebGL context has stopped the program already; a
+// context made that then does not work is the browser's or its graphics
+// driver's.
 const char* BrokenContextAdvice() {
   return "reload the page, or turn on the browser's hardware acceleration";
 }
