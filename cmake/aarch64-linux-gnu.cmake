@@ -5,6 +5,3 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(VIRELOOP_CROSS_TRIPLE aarch64-linux-gnu)
 set(VIRELOOP_QEMU qemu-aarch64)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
-# How far the tests' waits and time limits stretch for emulation; what it
-# rests on is in docs/arm.md ("Speed under qemu").
-set(VIRELOOP_SLOWDOWN 8)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The viewer: GLUT callbacks, the fixed lighting state and the frame renderer.
-// Every function here runs on the GLUT thread with the window's context current.
+// Every function here runs on GLUT's thread, and all but RequestWindow, which
+// runs before the window exists, with the window's context current.
 
 #include "window_geometry.h"
 
