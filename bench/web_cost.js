@@ -159,10 +159,10 @@ async function main() {
     // Each pair's own comparison, the page against the empty page run just
     // before it: their median, and their spread.
     const pairs = viewerRuns.map((viewer, i) => ({
-      later: viewer.firstFrameMs - emptyRuns[i].firstFrameMs,
-      perFrame: viewer.busyMsPerFrame / emptyRuns[i].busyMsPerFrame,
-      share: viewer.busyShare / emptyRuns[i].busyShare,
-    }));
+                                   later: viewer.firstFrameMs - emptyRuns[i].firstFrameMs,
+                                   perFrame: viewer.busyMsPerFrame / emptyRuns[i].busyMsPerFrame,
+                                   share: viewer.busyShare / emptyRuns[i].busyShare,
+                                 }));
     rows.push({size, viewer: medians(viewerRuns), empty: medians(emptyRuns), pairs});
   }
   const spread = (pairs, key, format) => {
@@ -172,8 +172,9 @@ async function main() {
   };
   const times = (value) => `${value.toFixed(2)} ×`;
   const ms = (value) => value.toFixed(0);
-  console.log(`| page of | measure (median of ${kPairs}) | vireloop.html | empty WebGL page |` +
-              ' vireloop, pair by pair: median (least to most) |');
+  console.log(
+      `| page of | measure (median of ${kPairs}) | vireloop.html | empty WebGL page |` +
+      ' vireloop, pair by pair: median (least to most) |');
   console.log('| --- | --- | ---: | ---: | ---: |');
   for (const {size, viewer, empty, pairs} of rows) {
     const at = `${size[0]} × ${size[1]}`;
@@ -202,7 +203,8 @@ async function main() {
   console.log(
       `The page is ${kib(html.length)} KiB, ` +
       `${kib(zlib.gzipSync(Buffer.from(html, 'latin1'), {level: 9}).length)} KiB gzipped: ` +
-      `${kib(emscripten)} KiB of Emscripten's JavaScript, ${kib(wasm)} KiB of deflated WebAssembly ` +
+      `${kib(emscripten)} KiB of Emscripten's JavaScript, ${
+          kib(wasm)} KiB of deflated WebAssembly ` +
       `as base64 and ${kib(own)} KiB of the page's own HTML, style and script.`);
 }
 

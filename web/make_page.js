@@ -43,7 +43,8 @@ function inlineTexts(page) {
 
 function hashes(texts) {
   return texts
-      .map((text) => `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`)
+      .map(
+          (text) => `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`)
       .join(' ');
 }
 
@@ -52,7 +53,8 @@ function main() {
   if (!pageFile) fail('usage: node make_page.js SHELL SCRIPT WASM PAGE');
   const script = fs.readFileSync(scriptFile, 'utf8');
   if (/<\/script/i.test(script)) fail(`${scriptFile} would end its <script> early`);
-  const wasm = zlib.deflateRawSync(fs.readFileSync(wasmFile), {level: zlib.constants.Z_BEST_COMPRESSION});
+  const wasm =
+      zlib.deflateRawSync(fs.readFileSync(wasmFile), {level: zlib.constants.Z_BEST_COMPRESSION});
   let page = fs.readFileSync(shellFile, 'utf8');
   page = placeOnce(page, kWasmMark, wasm.toString('base64'));
   page = placeOnce(page, kScriptMark, `<script>${script}</script>`);

@@ -13,7 +13,10 @@ const fs = require('fs');
 const zlib = require('zlib');
 
 const kKiB = 1024;
-const kBudget = {bytes: 48 * kKiB, gzipped: 32 * kKiB};
+const kBudget = {
+  bytes: 48 * kKiB,
+  gzipped: 32 * kKiB
+};
 
 function hash(text) {
   return `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
@@ -21,8 +24,8 @@ function hash(text) {
 
 // The sources that a directive of the policy lists.
 function directive(policy, name) {
-  const found = policy.split(';').map((part) => part.trim().split(/\s+/))
-                    .find(([first]) => first === name);
+  const found =
+      policy.split(';').map((part) => part.trim().split(/\s+/)).find(([first]) => first === name);
   return found ? found.slice(1) : [];
 }
 
@@ -45,14 +48,15 @@ const checks = {
     const faults = [];
     if (/'unsafe-inline'|'unsafe-eval'/.test(policy)) faults.push('the policy allows inline code');
     for (const [name, texts] of Object.entries(inline(html))) {
-      const listed = directive(policy, name).filter((source) => source.startsWith("'sha256-"));
+      const listed = directive(policy, name).filter((source) => source.startsWith('\'sha256-'));
       const made = texts.map(hash);
       console.log(`${name}: ${texts.length} inline, ${listed.length} hashes listed`);
       for (const source of made) {
         if (!listed.includes(source)) faults.push(`${name} lacks ${source}`);
       }
       for (const source of listed) {
-        if (!made.includes(source)) faults.push(`${name} allows ${source}, which is no text of the page`);
+        if (!made.includes(source))
+          faults.push(`${name} allows ${source}, which is no text of the page`);
       }
     }
     return faults;
@@ -61,8 +65,8 @@ const checks = {
   size(html) {
     const bytes = Buffer.byteLength(html, 'utf8');
     const gzipped = zlib.gzipSync(html, {level: zlib.constants.Z_BEST_COMPRESSION}).length;
-    console.log(`${bytes} bytes, ${gzipped} gzipped; the budget: ${kBudget.bytes} and ${
-        kBudget.gzipped}`);
+    console.log(
+        `${bytes} bytes, ${gzipped} gzipped; the budget: ${kBudget.bytes} and ${kBudget.gzipped}`);
     const faults = [];
     if (bytes > kBudget.bytes) faults.push(`the page is ${bytes - kBudget.bytes} bytes over`);
     if (gzipped > kBudget.gzipped) {

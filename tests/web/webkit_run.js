@@ -51,11 +51,9 @@ class WebKitRun extends PageWatch {
     const run = new WebKitRun();
     run.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vireloop-webkit-'));
     try {
-      const copy = instrumentedCopy(pageFile, run.dir, {
-        scripts: [keepConsole],
-        style: sizeStyle(width, height),
-        styleId: kSizeStyle
-      });
+      const copy = instrumentedCopy(
+          pageFile, run.dir,
+          {scripts: [keepConsole], style: sizeStyle(width, height), styleId: kSizeStyle});
       await run.start(ratio);
       await run.call('POST', 'url', {url: 'file://' + copy});
     } catch (error) {
