@@ -35,8 +35,9 @@ void SetTracked() {
   }
 }
 
-// One light, on or off; the layer keeps GL's initial one, which shines from
-// the eye along the view.
+// The switch that glEnable and glDisable set for `capability`, or none where
+// the layer keeps none. Of the lights it keeps GL's light 0 alone, as GL
+// starts it, shining from the eye along the view.
 bool* Switch(GLenum capability) {
   switch (capability) {
     case GL_LIGHTING:
