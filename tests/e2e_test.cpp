@@ -172,7 +172,7 @@ TEST_F(ViewerProcessTest, ClosingTheWindowReleasesTheBand) {
   const std::vector<std::string> viewer = ViewerCommand();
   command.insert(command.end(), viewer.begin(), viewer.end());
   Child child(command, EnvironmentWithDisplay(server.name()));
-  // Valgrind runs a program some 50 times slower.
+  // Valgrind runs a program many times slower than it runs alone.
   const Milliseconds patience = 4 * kPatience;
   const Window window = x.WaitForWindow("Vireloop", child, patience);
   ASSERT_NE(window, 0u) << child.Describe();

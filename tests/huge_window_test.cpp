@@ -52,7 +52,7 @@ Milliseconds FirstFrameCost(Display* display, int size) {
 Milliseconds PatienceAtLimit(Display* display, int limit) {
   // Cost grows with the pixels; a quarter of the size each way is a
   // sixteenth of them. The viewer's first frame at the limit costs about as
-  // much as this estimate, on llvmpipe and on softpipe (4 times slower) alike.
+  // much as this estimate, on llvmpipe and on the slower softpipe alike.
   constexpr int kScale = 4, kFrames = 10;
   const Milliseconds frame = kScale * kScale * FirstFrameCost(display, limit / kScale);
   const Milliseconds patience = kPatience + kFrames * frame;

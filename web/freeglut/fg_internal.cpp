@@ -10,7 +10,7 @@
 
 // Emscripten's vfprintf without floating-point conversions, which its
 // compiler picks in place of fprintf where a format has none: a message
-// formats no number of that kind, and the page is some 10 KB lighter.
+// formats no number of that kind, and the page carries no float formatting.
 extern "C" int __small_vfprintf(FILE* stream, const char* format, va_list arguments);
 
 namespace {
