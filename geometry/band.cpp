@@ -10,8 +10,10 @@ constexpr int kDroppedFaces = 2 * kCorners;  // one ring at each end
 
 // The cross-section in its own coordinates: sides 0 (corners 0-1) and 2
 // (corners 2-3) are the broad faces, sides 1 and 3 the narrow edges.
-constexpr Vec3 kSection[kCorners] = {
-    {-0.8, 0, 0.05}, {0.8, 0, 0.05}, {0.8, 0, -0.05}, {-0.8, 0, -0.05}};
+constexpr Vec3 kSection[kCorners] = {{-kBandHalfWidth, 0, kBandHalfThickness},
+                                     {kBandHalfWidth, 0, kBandHalfThickness},
+                                     {kBandHalfWidth, 0, -kBandHalfThickness},
+                                     {-kBandHalfWidth, 0, -kBandHalfThickness}};
 
 // With this viewport and an orthographic box of [-1, 1]^3, window x and y are
 // the eye-space x and y, and window z is (1 - z_eye) / 2.

@@ -15,6 +15,10 @@ constexpr int kBandFaces = 288;        // rings 1 ... 36, eight triangles each
 constexpr float kSectionStepDeg = 10;  // travel between neighbouring sections
 constexpr float kRingRadius = 3;       // scene units
 
+// Half the cross-section's sides, in scene units.
+constexpr double kBandHalfWidth = 0.8;
+constexpr double kBandHalfThickness = 0.05;
+
 // Multiplies onto the current GL matrix the placement of the band's section at
 // `travelDeg` around the ring: rotate about z, out to the ring, then twist
 // about y by half the travel.

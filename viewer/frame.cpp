@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "angles.h"
 #include "band.h"
 #include "mesh.h"
 #include "viewer.h"
@@ -10,18 +11,19 @@ namespace {
 
 constexpr double kSecondsPerMs = 0.001;
 constexpr double kPhaseDegPerSecond = 120;  // the marker travels at half this
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kWobbleLagDeg = 45;  // the wobble axis trails the marker
-constexpr float kWobbleDeg = 10;      // tilt of the whole scene
+constexpr double kWobbleLagDeg = 45;        // the wobble axis trails the marker
+constexpr float kWobbleDeg = 10;            // tilt of the whole scene
 
 constexpr double kFieldOfViewDeg = 45;  // vertical, or horizontal where taller than wide
 constexpr double kNearPlane = 5;        // the scene stays within 4.6 of the ring's
 constexpr double kFarPlane = 15;        // centre, which is 10 from the eye
 constexpr double kEyeDistance = 10;
 
-constexpr float kMarkerLift = 0.8f;   // sphere radius plus half the band's thickness
-constexpr float kSpinPerTravel = -3;  // degrees of spin per degree of travel
 constexpr double kMarkerRadius = 0.75;
+// The marker's centre above the band's midline, so that it rests on the face.
+constexpr float kMarkerLift = static_cast<float>(kMarkerRadius + kBandHalfThickness);
+static_assert(kMarkerLift == 0.8f, "the marker rests 0.8 above the midline");
+constexpr float kSpinPerTravel = -3;  // degrees of spin per degree of travel
 constexpr int kSphereSlices = 20;
 constexpr int kSphereStacks = 10;
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "angles.h"
 #include "layer.h"
 
 namespace {
@@ -18,7 +19,6 @@ constexpr Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 // GL 1.1's least stack depths.
 constexpr std::size_t kModelviewDepth = 32;
 constexpr std::size_t kProjectionDepth = 2;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 struct Stack {
   std::vector<Matrix> matrices;
