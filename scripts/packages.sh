@@ -1,6 +1,7 @@
-# Debian packages the scripts need, and the helpers they share. Sourced.
+# Debian packages the scripts need, the facts and helpers they share. Sourced.
 # An entry "a|b" in a list is either package: the first that the system's
 # archive has, where the releases name one thing differently.
+# shellcheck shell=bash disable=SC2034  # what it sets is read by the scripts that source it
 
 # A command that fails inside $(...) fails the script too, so that nothing
 # after it (a stamp that says "done", say) runs on a half-made result.
@@ -12,6 +13,18 @@ shopt -s inherit_errexit
 STABLE_RELEASES=(bookworm trixie)
 TESTING_RELEASE=forky
 KNOWN_RELEASES=("${STABLE_RELEASES[@]}" "$TESTING_RELEASE")
+# Their numbers, as users know them, for messages.
+declare -A RELEASE_NUMBER=([bookworm]=12 [trixie]=13 [forky]=testing)
+
+# The passes of the suite, in the order scripts/test runs them
+# (docs/testing.md): those of the machine's own build, then the web page,
+# and the Windows and ARM builds, which only an x86-64 machine makes.
+NATIVE_PASSES=(hardened softpipe sanitized)
+PASSES=("${NATIVE_PASSES[@]}" web windows arm)
+
+# The virtual X server's screen, wherever the scripts start one: larger than
+# any window the tests and tools open at GLUT's request, in 24-bit colour.
+VIRTUAL_SCREEN=1280x1024x24
 
 # The file that says which system this is; a test names another.
 os_release_file=/etc/os-release
@@ -24,7 +37,8 @@ os_release() {
   echo "${value:-$2}"
 }
 
-# shellcheck disable=SC2034  # the arrays are read by the scripts that source this
+# A virtual X server for windows on a machine without a display.
+DISPLAY_PACKAGES=(xvfb xauth)
 # gettext merges the translations into the desktop entry and the metainfo, the
 # latter through the ITS rules that appstream ships; lowdown makes the manual
 # page from docs/usage.md.
@@ -32,12 +46,14 @@ BUILD_PACKAGES=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-d
   gettext appstream lowdown)
 # Mesa's GL drivers, the software renderer llvmpipe among them.
 RUN_PACKAGES=(libgl1-mesa-dri libglx-mesa0)
-# A virtual X server for the tests' windows, a window manager to minimise and
-# restore them and fontconfig's fc-cache to ready its fonts first, the test
-# framework, and the tools that check the executable and its package:
-# valgrind, lintian, desktop-file-validate, AppStream's validator and
-# catalogue composer, man to show the manual page, and clang-format.
-TEST_PACKAGES=(xvfb xauth openbox fontconfig libgtest-dev valgrind lintian
+# The virtual X server for the tests' windows, a window manager to minimise
+# and restore them and fontconfig's fc-cache to ready its fonts first, the
+# test framework, and the tools that check the executable and its package:
+# valgrind, lintian, desktop-file-validate, dpkg-dev (dpkg-shlibdeps and
+# dpkg-architecture, which CPack uses for the packages too), AppStream's
+# validator and catalogue composer, man to show the manual page, and
+# clang-format.
+TEST_PACKAGES=("${DISPLAY_PACKAGES[@]}" openbox fontconfig libgtest-dev valgrind lintian
   desktop-file-utils dpkg-dev appstream appstream-compose man-db)
 # The sources follow the layout of clang-format 19, which Debian 12 and 13
 # both have (beside their own default versions, which lay them out
@@ -50,17 +66,26 @@ TEST_PACKAGES+=("clang-format-19|clang-format-21")
 # GoogleTest's sources.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 nsis icoutils googletest)
 
-# The ARM builds: the cross compilers for arm64 and armhf, qemu-user to run
-# what they build, and dpkg-dev, whose dpkg-shlibdeps and dpkg-architecture
-# CPack uses for their packages.
-ARM_PACKAGES=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user dpkg-dev)
+# The ARM builds, beside the test packages: the cross compilers for arm64 and
+# armhf, and qemu-user to run what they build.
+ARM_PACKAGES=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)
 
-# The web build: Debian's Emscripten; and the browsers its page is tested in
-# (WebKit as WebKitGTK's MiniBrowser, which its WebDriver brings; the
-# driver's package was renamed in Debian 13), on a virtual X server, since
-# Firefox and WebKit have no WebGL headless.
+# The web build: Debian's Emscripten; the browser its page is measured in;
+# and the browsers it is tested in, that one among them (WebKit as
+# WebKitGTK's MiniBrowser, which its WebDriver brings; the driver's package
+# was renamed in Debian 13), on a virtual X server, since Firefox and WebKit
+# have no WebGL headless.
 WEB_BUILD_PACKAGES=(emscripten)
-WEB_TEST_PACKAGES=(chromium firefox-esr "webkitgtk-webdriver|webkit2gtk-driver" xvfb xauth)
+WEB_BENCH_PACKAGES=(chromium)
+WEB_TEST_PACKAGES=("${WEB_BENCH_PACKAGES[@]}" firefox-esr "webkitgtk-webdriver|webkit2gtk-driver"
+  "${DISPLAY_PACKAGES[@]}")
+
+# The pictures of the scene in the docs and the icons: ImageMagick.
+PICTURE_PACKAGES=("${DISPLAY_PACKAGES[@]}" imagemagick)
+
+# The benchmarks: Google Benchmark, hyperfine and GNU time to measure,
+# glxinfo to name the renderer, gnuplot to plot.
+BENCH_PACKAGES=("${DISPLAY_PACKAGES[@]}" libbenchmark-dev hyperfine time mesa-utils gnuplot-nox)
 
 # take_build_only_option SCRIPT ARGUMENT...: sets build_only to true for
 # --build-only, else to false; any other argument is refused in one line,
@@ -110,7 +135,10 @@ PACKAGES_UNAVAILABLE=75
 # refuse_release PACKAGES WHY: says in one line that this system is not one
 # that the scripts install PACKAGES on, and stops.
 refuse_release() {
-  echo "$(basename "$0"): needs Debian 12, 13 or testing, or another system built on Debian or" \
+  local release names=()
+  for release in "${KNOWN_RELEASES[@]}"; do names+=("${RELEASE_NUMBER[$release]}"); done
+  local all="${names[*]:0:${#names[@]}-1}"
+  echo "$(basename "$0"): needs Debian ${all// /, } or ${names[-1]}, or another system built on Debian or" \
     "Ubuntu, with apt, to install $1 $2; $(os_release PRETTY_NAME "this system") is none of these:" \
     "install them by hand (docs/building.md)" >&2
   exit 1
@@ -258,7 +286,7 @@ with_display() {
   # a server of another root on the machine, whose sockets it would meet.
   # -noreset: with tests coming and going side by side, it must not start
   # afresh whenever its last client leaves.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" \
+  Xvfb -displayfd 3 -screen 0 "$VIRTUAL_SCREEN" -nolisten tcp -noreset 3>"$dir/display" \
     >"$dir/log" 2>&1 &
   server=$!
   for ((tries = 0; tries < 600; tries++)); do  # a minute, at 0.1 s
