@@ -54,7 +54,7 @@ class AskBackTest : public ::testing::Test {
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInit(&argc, argv);
     const int topLevel = glutCreateWindow("Vireloop");
-    glutDisplayFunc(DisplayNothing);
+    glutDisplayFunc(DisplayTopLevel);
     glutReshapeFunc(ReshapeTopLevel);
     watching = WatchCurrentWindow();
     CreateSceneWindow(topLevel);

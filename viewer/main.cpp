@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   RequestWindow(*geometry);
   glutIdleFunc(Idle);
   const int topLevel = glutCreateWindow("Vireloop");
-  glutDisplayFunc(DisplayNothing);
+  glutDisplayFunc(DisplayTopLevel);
   glutReshapeFunc(ReshapeTopLevel);
   glutWindowStatusFunc(WindowStatus);
   CreateSceneWindow(topLevel);

@@ -50,12 +50,13 @@ void GrowToRequestedSize(const WindowGeometry& geometry);
 // RendererLimit() and no smaller than 1 x 1.
 WindowSize FitRenderer(WindowSize size);
 
-// The top-level's callbacks. Where the scene's window does not cover it the
-// windowing system paints it black (LimitTopLevelWindow). A reshape sizes the
+// The top-level's callbacks. Its display draws nothing of its own, since where
+// the scene's window does not cover it the windowing system paints it black
+// (LimitTopLevelWindow); it makes the scene's window current. A reshape sizes the
 // scene's window to fit and asks a top-level larger than RendererLimit() back
 // within it, once GLUT has handled the events at hand, so that only the
 // latest size counts. Pixels.
-void DisplayNothing();
+void DisplayTopLevel();
 void ReshapeTopLevel(int width, int height);
 
 // The scene's callbacks. Sizes in pixels. Reshape sets the viewport and

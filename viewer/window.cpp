@@ -140,7 +140,7 @@ void CreateSceneWindow(int topLevel) {
   sceneWindow = glutCreateSubWindow(topLevel, 0, 0, size.width, size.height);
 }
 
-void DisplayNothing() { MakeSceneCurrent(); }
+void DisplayTopLevel() { MakeSceneCurrent(); }
 
 void ReshapeTopLevel(int width, int height) {
   const WindowSize fit = KeepTopLevelWithinLimit(width, height);
