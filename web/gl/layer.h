@@ -16,10 +16,13 @@ struct Vertex {
   float colour[4];  // RGBA, 0 to 1
 };
 
-enum class Primitive { kPoints, kLines, kLineLoop, kLineStrip, kTriangles, kStrip, kFan };
+// What the viewer's band and GLUT's spheres are drawn with.
+enum class Primitive { kTriangles, kStrip };
 
-// Material parameters in the order colour material may track them.
-enum Reflectance { kAmbient, kDiffuse, kSpecular, kEmission, kReflectances };
+// The reflectances that light the scene: GL's initial light 0 has no
+// ambient light and the scene's material no specular reflectance or
+// emission, so those are left out.
+enum Reflectance { kAmbient, kDiffuse, kReflectances };
 
 // What a draw needs of GL's state beside its vertices.
 struct Shading {
@@ -27,9 +30,7 @@ struct Shading {
   bool light0 = false;
   bool normalize = false;
   bool tracked[kReflectances] = {};  // taken from each vertex's colour
-  float material[kReflectances][4] = {
-      {0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
-  float shininess = 0;
+  float material[kReflectances][4] = {{0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 1}};
 };
 
 // matrices.cpp: a * b, 4 x 4 and column-major, in single precision.

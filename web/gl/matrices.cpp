@@ -32,13 +32,14 @@ unsigned generation = 0;
 
 Matrix& Top() { return current->matrices.back(); }
 
-void Changed() { ++generation; }
+// A matrix has changed: what was computed from the matrices is stale.
+void NewGeneration() { ++generation; }
 
 // top = top * m
 void MultiplyTop(const Matrix& m) {
   const Matrix a = Top();
   gl_layer::Multiply(a.data(), m.data(), Top().data());
-  Changed();
+  NewGeneration();
 }
 
 // The rotation by `degrees` about the unit axis (x, y, z), by GL's formula.
@@ -111,7 +112,7 @@ void glMatrixMode(GLenum newMode) {
 
 void glLoadIdentity() {
   Top() = kIdentity;
-  Changed();
+  NewGeneration();
 }
 
 // A push beyond the stack's depth, or a pop of its last matrix, is GL's
@@ -123,7 +124,7 @@ void glPushMatrix() {
 void glPopMatrix() {
   if (current->matrices.size() < 2) return;
   current->matrices.pop_back();
-  Changed();
+  NewGeneration();
 }
 
 void glMultMatrixf(const GLfloat* m) {
@@ -148,7 +149,7 @@ void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
   for (int row = 0; row < 4; ++row) {
     m[12 + row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
   }
-  Changed();
+  NewGeneration();
 }
 
 void glTranslated(GLdouble x, GLdouble y, GLdouble z) {
@@ -160,7 +161,7 @@ void glScalef(GLfloat x, GLfloat y, GLfloat z) {
   for (int row = 0; row < 4; ++row) {
     m[row] *= x, m[4 + row] *= y, m[8 + row] *= z;
   }
-  Changed();
+  NewGeneration();
 }
 
 void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble near,

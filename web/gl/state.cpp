@@ -18,21 +18,11 @@ GLenum materialParameter = GL_AMBIENT_AND_DIFFUSE;
 
 // The reflectances that the current colour sets while colour material is on.
 void SetTracked() {
-  using gl_layer::kAmbient, gl_layer::kDiffuse, gl_layer::kSpecular, gl_layer::kEmission;
-  constexpr struct {
-    GLenum parameter;
-    int first, last;  // the reflectances it names
-  } kParameters[] = {{GL_AMBIENT_AND_DIFFUSE, kAmbient, kDiffuse},
-                     {GL_AMBIENT, kAmbient, kAmbient},
-                     {GL_DIFFUSE, kDiffuse, kDiffuse},
-                     {GL_SPECULAR, kSpecular, kSpecular},
-                     {GL_EMISSION, kEmission, kEmission}};
-  for (bool& tracked : shading.tracked) tracked = false;
-  if (!colourMaterial) return;
-  for (const auto& named : kParameters) {
-    if (named.parameter != materialParameter) continue;
-    for (int r = named.first; r <= named.last; ++r) shading.tracked[r] = true;
-  }
+  const GLenum p = materialParameter;
+  shading.tracked[gl_layer::kAmbient] =
+      colourMaterial && (p == GL_AMBIENT_AND_DIFFUSE || p == GL_AMBIENT);
+  shading.tracked[gl_layer::kDiffuse] =
+      colourMaterial && (p == GL_AMBIENT_AND_DIFFUSE || p == GL_DIFFUSE);
 }
 
 // The switch that glEnable and glDisable set for `capability`, or none where
@@ -94,6 +84,10 @@ void glDisable(GLenum capability) { Set("glDisable", capability, false); }
 void glColorMaterial(GLenum face, GLenum parameter) {
   if (face != GL_FRONT_AND_BACK && face != GL_FRONT) {
     gl_layer::Unsupported("glColorMaterial", face);
+    return;
+  }
+  if (parameter != GL_AMBIENT_AND_DIFFUSE && parameter != GL_AMBIENT && parameter != GL_DIFFUSE) {
+    gl_layer::Unsupported("glColorMaterial", parameter);
     return;
   }
   materialParameter = parameter;

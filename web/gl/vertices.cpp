@@ -28,7 +28,6 @@ struct ClientArray {
 
 ClientArray positions;
 ClientArray normals;
-ClientArray textureCoordinates;  // kept, but the layer does not texture
 
 GLfloat currentNormal[3] = {0, 0, 1};  // GL's initial normal and colour
 GLfloat currentColour[4] = {1, 1, 1, 1};
@@ -40,27 +39,22 @@ bool ToPrimitive(GLenum mode, gl_layer::Primitive* primitive) {
   constexpr struct {
     GLenum mode;
     Primitive primitive;
-  } kModes[] = {{GL_POINTS, Primitive::kPoints},       {GL_LINES, Primitive::kLines},
-                {GL_LINE_LOOP, Primitive::kLineLoop},  {GL_LINE_STRIP, Primitive::kLineStrip},
-                {GL_TRIANGLES, Primitive::kTriangles}, {GL_TRIANGLE_STRIP, Primitive::kStrip},
-                {GL_TRIANGLE_FAN, Primitive::kFan}};
+  } kModes[] = {{GL_TRIANGLES, Primitive::kTriangles}, {GL_TRIANGLE_STRIP, Primitive::kStrip}};
   for (const auto& known : kModes) {
     if (known.mode == mode) {
       *primitive = known.primitive;
       return true;
     }
   }
-  return false;  // quadrilaterals and polygons are not implemented
+  return false;  // points, lines, fans, quadrilaterals and polygons are not implemented
 }
 
-ClientArray* Tracked(GLenum array) {
+ClientArray* ClientArrayFor(GLenum array) {
   switch (array) {
     case GL_VERTEX_ARRAY:
       return &positions;
     case GL_NORMAL_ARRAY:
       return &normals;
-    case GL_TEXTURE_COORD_ARRAY:
-      return &textureCoordinates;
   }
   return nullptr;
 }
@@ -147,15 +141,15 @@ void glColor3f(GLfloat red, GLfloat green, GLfloat blue) { glColor4f(red, green,
 void glColor4fv(const GLfloat* c) { glColor4f(c[0], c[1], c[2], c[3]); }
 
 void glEnableClientState(GLenum array) {
-  if (ClientArray* tracked = Tracked(array)) {
-    tracked->enabled = true;
+  if (ClientArray* clientArray = ClientArrayFor(array)) {
+    clientArray->enabled = true;
   } else {
     gl_layer::Unsupported("glEnableClientState", array);
   }
 }
 
 void glDisableClientState(GLenum array) {
-  if (ClientArray* tracked = Tracked(array)) tracked->enabled = false;
+  if (ClientArray* clientArray = ClientArrayFor(array)) clientArray->enabled = false;
 }
 
 void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
@@ -167,9 +161,9 @@ void glNormalPointer(GLenum type, GLsizei stride, const void* pointer) {
   normals.type = type, normals.stride = stride, normals.data = pointer;
 }
 
-void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
-  textureCoordinates.size = size, textureCoordinates.type = type;
-  textureCoordinates.stride = stride, textureCoordinates.data = pointer;
+// GLUT's textured shapes ask for it; the layer does not texture.
+void glTexCoordPointer(GLint, GLenum type, GLsizei, const void*) {
+  gl_layer::Unsupported("glTexCoordPointer", type);
 }
 
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {

@@ -1,6 +1,8 @@
 // The layer's one WebGL program: GL 1.1's transformation and its lighting,
 // per vertex, for GL's initial light model and light 0, with colour material
-// and normalised normals; colours interpolated across each primitive. The
+// and normalised normals; colours interpolated across each primitive. Light
+// 0 as GL starts it has no ambient part, and GL's initial material neither
+// specular reflectance nor emission, so neither term is computed. The
 // matrices are multiplied here in single precision, as desktop GL does.
 
 #include <emscripten/html5.h>
@@ -29,19 +31,15 @@ uniform mat3 normalMatrix;  // the model-view's inverse transpose
 uniform bool lighting;
 uniform bool light0;
 uniform bool normalizing;
-uniform bvec4 tracked;  // ambient, diffuse, specular, emission from colour
-uniform vec4 material[4];  // ambient, diffuse, specular, emission
-uniform float shininess;
+uniform bvec2 tracked;  // ambient, diffuse from colour
+uniform vec4 material[2];  // ambient, diffuse
 varying vec4 shade;
 
 // GL's initial light model and light 0: white, at infinity along the view
-// in eye coordinates, seen by a viewer at infinity.
+// in eye coordinates.
 const vec4 kSceneAmbient = vec4(0.2, 0.2, 0.2, 1.0);
-const vec4 kLightAmbient = vec4(0.0, 0.0, 0.0, 1.0);
 const vec4 kLightDiffuse = vec4(1.0);
-const vec4 kLightSpecular = vec4(1.0);
 const vec3 kLightDirection = vec3(0.0, 0.0, 1.0);
-const vec3 kHalfVector = vec3(0.0, 0.0, 1.0);
 
 void main() {
   gl_Position = modelviewProjection * vec4(position, 1.0);
@@ -51,19 +49,12 @@ void main() {
   }
   vec4 ambient = tracked.x ? colour : material[0];
   vec4 diffuse = tracked.y ? colour : material[1];
-  vec4 specular = tracked.z ? colour : material[2];
-  vec4 emission = tracked.w ? colour : material[3];
-  vec4 sum = kSceneAmbient * ambient + emission;
+  vec4 sum = kSceneAmbient * ambient;
   if (light0) {
     vec3 n = normalMatrix * normal;
     if (normalizing) n = normalize(n);
     float diffuseFactor = max(dot(n, kLightDirection), 0.0);
-    sum = kLightAmbient * ambient + sum;
     sum = diffuseFactor * (kLightDiffuse * diffuse) + sum;
-    float facing = max(dot(n, kHalfVector), 0.0);
-    if (diffuseFactor > 0.0 && facing > 0.0) {
-      sum = pow(facing, shininess) * (kLightSpecular * specular) + sum;
-    }
   }
   shade = clamp(vec4(sum.rgb, diffuse.a), 0.0, 1.0);
 }
@@ -81,20 +72,18 @@ void main() { gl_FragColor = shade; }
 
 enum Attribute : GLuint { kPosition, kNormal, kColour };
 
-// Uniforms, each with the value last given to WebGL, so that only changes
-// cross into JavaScript.
+// The uniforms' locations, and their values: those a draw needs, and those
+// last sent to WebGL, so that only changes cross into JavaScript.
 struct Uniforms {
-  GLint modelviewProjection, normalMatrix, lighting, light0, normalizing, tracked, material,
-      shininess;
+  GLint modelviewProjection, normalMatrix, lighting, light0, normalizing, tracked, material;
 };
 
-struct Given {
+struct UniformValues {
   float modelviewProjection[16];
   float normalMatrix[9];
   int switches[3];  // lighting, light 0, normalizing
   int tracked[kReflectances];
   float material[kReflectances][4];
-  float shininess;
 };
 
 bool lost = false;
@@ -104,8 +93,8 @@ GLuint program = 0;
 GLuint buffer = 0;
 std::vector<gl_layer::Vertex> uploaded;  // what the buffer holds
 Uniforms uniforms;
-Given given;
-bool givenValid = false;
+UniformValues sent;
+bool sentValid = false;
 
 bool depthTest = false;
 GLint viewport[4] = {};
@@ -116,8 +105,7 @@ unsigned matricesSeen = ~0u;
 float modelviewProjection[16];
 float normalMatrix[9];
 
-constexpr GLenum kModes[] = {GL_POINTS,    GL_LINES,          GL_LINE_LOOP,   GL_LINE_STRIP,
-                             GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+constexpr GLenum kModes[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP};  // by Primitive
 
 // The inverse transpose of m's upper-left 3 x 3, which carries normals to eye
 // coordinates: its cofactors over its determinant.
@@ -209,9 +197,8 @@ void FinishBuild() {
               location("light0"),
               location("normalizing"),
               location("tracked"),
-              location("material"),
-              location("shininess")};
-  givenValid = false;
+              location("material")};
+  sentValid = false;
   SetUpVertexBuffer();
   if (depthTest) emscripten_glEnable(GL_DEPTH_TEST);
   if (viewportSet) emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -225,24 +212,25 @@ bool Ready() {
   return build == Build::kReady;
 }
 
+// Whether `now` differs from what was last sent, which it then replaces.
 template <typename T>
-bool Changed(T& given, const T& now) {
-  if (givenValid && std::memcmp(&given, &now, sizeof now) == 0) return false;
-  std::memcpy(&given, &now, sizeof now);
+bool StoreIfChanged(T& last, const T& now) {
+  if (sentValid && std::memcmp(&last, &now, sizeof now) == 0) return false;
+  std::memcpy(&last, &now, sizeof now);
   return true;
 }
 
 // The uniforms for a draw made now. A reflectance that colour material
 // tracks comes from each vertex, so its value here is left out: a change of
 // colour alone does not part two draws.
-Given UniformsNow() {
+UniformValues UniformsNow() {
   if (matricesSeen != gl_layer::MatrixGeneration()) {
     matricesSeen = gl_layer::MatrixGeneration();
     gl_layer::Multiply(gl_layer::Projection(), gl_layer::Modelview(), modelviewProjection);
     NormalMatrix(gl_layer::Modelview(), normalMatrix);
   }
   const gl_layer::Shading& shading = gl_layer::CurrentShading();
-  Given now;
+  UniformValues now;
   std::memcpy(now.modelviewProjection, modelviewProjection, sizeof modelviewProjection);
   std::memcpy(now.normalMatrix, normalMatrix, sizeof normalMatrix);
   now.switches[0] = shading.lighting, now.switches[1] = shading.light0;
@@ -252,31 +240,28 @@ Given UniformsNow() {
     for (int c = 0; c < 4; ++c)
       now.material[r][c] = shading.tracked[r] ? 0 : shading.material[r][c];
   }
-  now.shininess = shading.shininess;
   return now;
 }
 
-void GiveUniforms(const Given& now) {
-  if (Changed(given.modelviewProjection, now.modelviewProjection)) {
+void SendUniforms(const UniformValues& now) {
+  if (StoreIfChanged(sent.modelviewProjection, now.modelviewProjection)) {
     emscripten_glUniformMatrix4fv(uniforms.modelviewProjection, 1, GL_FALSE,
                                   now.modelviewProjection);
   }
-  if (Changed(given.normalMatrix, now.normalMatrix)) {
+  if (StoreIfChanged(sent.normalMatrix, now.normalMatrix)) {
     emscripten_glUniformMatrix3fv(uniforms.normalMatrix, 1, GL_FALSE, now.normalMatrix);
   }
-  if (Changed(given.switches, now.switches)) {
+  if (StoreIfChanged(sent.switches, now.switches)) {
     emscripten_glUniform1i(uniforms.lighting, now.switches[0]);
     emscripten_glUniform1i(uniforms.light0, now.switches[1]);
     emscripten_glUniform1i(uniforms.normalizing, now.switches[2]);
   }
-  if (Changed(given.tracked, now.tracked))
-    emscripten_glUniform4iv(uniforms.tracked, 1, now.tracked);
-  if (Changed(given.material, now.material)) {
+  if (StoreIfChanged(sent.tracked, now.tracked))
+    emscripten_glUniform2iv(uniforms.tracked, 1, now.tracked);
+  if (StoreIfChanged(sent.material, now.material)) {
     emscripten_glUniform4fv(uniforms.material, kReflectances, &now.material[0][0]);
   }
-  if (Changed(given.shininess, now.shininess))
-    emscripten_glUniform1f(uniforms.shininess, now.shininess);
-  givenValid = true;
+  sentValid = true;
 }
 
 // A frame's primitives reach WebGL at the next change of state or at the end
@@ -288,19 +273,16 @@ void GiveUniforms(const Given& now) {
 struct Segment {
   GLenum mode;
   std::size_t first, count;  // of the gathered vertices
-  Given state;
+  UniformValues state;
 };
 
 std::vector<gl_layer::Vertex> gathered;
 std::vector<Segment> segments;
 
 struct OpenPrimitive {
-  gl_layer::Primitive primitive;
   std::size_t first;  // its first gathered vertex
   bool doubleNext;    // its first vertex, doubled, joins it to a strip before
-} current{gl_layer::Primitive::kTriangles, 0, false};
-
-std::vector<gl_layer::Vertex> fan;
+} current{0, false};
 
 // The scene's vertices stay the same from frame to frame, only the matrices
 // move them, so they go to WebGL again only when they change: comparing them
@@ -333,7 +315,7 @@ void DrawGathered() {
   if (Ready()) {
     Upload();
     for (const Segment& segment : segments) {
-      GiveUniforms(segment.state);
+      SendUniforms(segment.state);
       emscripten_glDrawArrays(segment.mode, static_cast<GLint>(segment.first),
                               static_cast<GLsizei>(segment.count));
     }
@@ -342,11 +324,7 @@ void DrawGathered() {
   segments.clear();
 }
 
-GLenum ModeOf(gl_layer::Primitive primitive) {
-  // A fan goes as triangles about its first vertex, so that it may join others.
-  if (primitive == gl_layer::Primitive::kFan) return GL_TRIANGLES;
-  return kModes[static_cast<int>(primitive)];
-}
+GLenum ModeOf(gl_layer::Primitive primitive) { return kModes[static_cast<int>(primitive)]; }
 
 // The strip so far ends with its last vertex repeated, once more where its
 // length is odd, so that the next strip's triangles keep their facing.
@@ -357,30 +335,19 @@ void JoinStrip(const Segment& segment) {
   current.doubleNext = true;
 }
 
-// The fan's vertices, since `current.first`, become its triangles.
-void TriangulateFan() {
-  fan.assign(gathered.begin() + static_cast<std::ptrdiff_t>(current.first), gathered.end());
-  gathered.resize(current.first);
-  for (std::size_t i = 2; i < fan.size(); ++i) {
-    gathered.push_back(fan[0]);
-    gathered.push_back(fan[i - 1]);
-    gathered.push_back(fan[i]);
-  }
-}
-
 }  // namespace
 
 namespace gl_layer {
 
 void BeginPrimitive(Primitive primitive) {
   if (lost) return;
-  const Given state = UniformsNow();
+  const UniformValues state = UniformsNow();
   const GLenum mode = ModeOf(primitive);
   const bool joins = (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP) && !segments.empty() &&
                      segments.back().mode == mode &&
                      std::memcmp(&segments.back().state, &state, sizeof state) == 0;
   if (!joins) segments.push_back({mode, gathered.size(), 0, state});
-  current = {primitive, gathered.size(), false};
+  current = {gathered.size(), false};
   if (joins && mode == GL_TRIANGLE_STRIP && gathered.size() > segments.back().first) {
     JoinStrip(segments.back());
     current.first = gathered.size();
@@ -400,9 +367,7 @@ void AddVertex(const Vertex& vertex) {
 void EndPrimitive() {
   if (lost || segments.empty()) return;
   Segment& segment = segments.back();
-  if (current.primitive == Primitive::kFan) {
-    TriangulateFan();
-  } else if (segment.mode == GL_TRIANGLES) {
+  if (segment.mode == GL_TRIANGLES) {
     gathered.resize(current.first + (gathered.size() - current.first) / 3 * 3);
   }
   segment.count = gathered.size() - segment.first;
