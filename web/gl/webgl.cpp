@@ -26,8 +26,10 @@ constexpr char kVertexShader[] = R"(
 attribute vec3 position;
 attribute vec3 normal;
 attribute vec4 colour;
-uniform mat4 modelviewProjection;
-uniform mat3 normalMatrix;  // the model-view's inverse transpose
+// The model-view-projection matrix's four columns, then those of the normal
+// matrix, the model-view's inverse transpose: one array, so that a draw's
+// matrices reach WebGL in one call.
+uniform vec4 transform[7];
 uniform bool lighting;
 uniform bool light0;
 uniform bool normalizing;
@@ -42,6 +44,7 @@ const vec4 kLightDiffuse = vec4(1.0);
 const vec3 kLightDirection = vec3(0.0, 0.0, 1.0);
 
 void main() {
+  mat4 modelviewProjection = mat4(transform[0], transform[1], transform[2], transform[3]);
   gl_Position = modelviewProjection * vec4(position, 1.0);
   if (!lighting) {
     shade = clamp(colour, 0.0, 1.0);
@@ -51,6 +54,7 @@ void main() {
   vec4 diffuse = tracked.y ? colour : material[1];
   vec4 sum = kSceneAmbient * ambient;
   if (light0) {
+    mat3 normalMatrix = mat3(transform[4].xyz, transform[5].xyz, transform[6].xyz);
     vec3 n = normalMatrix * normal;
     if (normalizing) n = normalize(n);
     float diffuseFactor = max(dot(n, kLightDirection), 0.0);
@@ -72,15 +76,17 @@ void main() { gl_FragColor = shade; }
 
 enum Attribute : GLuint { kPosition, kNormal, kColour };
 
+constexpr int kTransformColumns = 7;  // the shader's transform[]
+constexpr int kNormalColumns = 4;     // where transform[]'s normal matrix starts
+
 // The uniforms' locations, and their values: those a draw needs, and those
 // last sent to WebGL, so that only changes cross into JavaScript.
 struct Uniforms {
-  GLint modelviewProjection, normalMatrix, lighting, light0, normalizing, tracked, material;
+  GLint transform, lighting, light0, normalizing, tracked, material;
 };
 
 struct UniformValues {
-  float modelviewProjection[16];
-  float normalMatrix[9];
+  float transform[kTransformColumns][4];
   int switches[3];  // lighting, light 0, normalizing
   int tracked[kReflectances];
   float material[kReflectances][4];
@@ -92,6 +98,7 @@ GLuint shaders[2] = {};  // vertex, fragment
 GLuint program = 0;
 GLuint buffer = 0;
 std::vector<gl_layer::Vertex> uploaded;  // what the buffer holds
+bool likeUploaded = true;                // every vertex gathered so far is the one uploaded there
 Uniforms uniforms;
 UniformValues sent;
 bool sentValid = false;
@@ -102,14 +109,14 @@ bool viewportSet = false;
 GLint maxViewport[2] = {};
 
 unsigned matricesSeen = ~0u;
-float modelviewProjection[16];
-float normalMatrix[9];
+float transform[kTransformColumns][4];
 
 constexpr GLenum kModes[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP};  // by Primitive
 
 // The inverse transpose of m's upper-left 3 x 3, which carries normals to eye
-// coordinates: its cofactors over its determinant.
-void NormalMatrix(const float* m, float* normal) {
+// coordinates: its cofactors over its determinant. Its columns go into
+// `normal`'s first three floats each.
+void NormalMatrix(const float* m, float (*normal)[4]) {
   const auto at = [m](int row, int column) { return static_cast<double>(m[column * 4 + row]); };
   double cofactor[3][3];
   for (int row = 0; row < 3; ++row) {
@@ -124,7 +131,7 @@ void NormalMatrix(const float* m, float* normal) {
   const double scale = determinant != 0 ? 1 / determinant : 0;
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      normal[column * 3 + row] = static_cast<float>(cofactor[row][column] * scale);
+      normal[column][row] = static_cast<float>(cofactor[row][column] * scale);
     }
   }
 }
@@ -161,6 +168,7 @@ void StartBuild() {
 
 void SetUpVertexBuffer() {
   uploaded.clear();
+  likeUploaded = false;
   emscripten_glGenBuffers(1, &buffer);
   emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
   const auto attribute = [](Attribute index, GLint size, std::size_t offset) {
@@ -191,13 +199,8 @@ void FinishBuild() {
   const auto location = [](const char* name) {
     return emscripten_glGetUniformLocation(program, name);
   };
-  uniforms = {location("modelviewProjection"),
-              location("normalMatrix"),
-              location("lighting"),
-              location("light0"),
-              location("normalizing"),
-              location("tracked"),
-              location("material")};
+  uniforms = {location("transform"),   location("lighting"), location("light0"),
+              location("normalizing"), location("tracked"),  location("material")};
   sentValid = false;
   SetUpVertexBuffer();
   if (depthTest) emscripten_glEnable(GL_DEPTH_TEST);
@@ -226,13 +229,12 @@ bool StoreIfChanged(T& last, const T& now) {
 UniformValues UniformsNow() {
   if (matricesSeen != gl_layer::MatrixGeneration()) {
     matricesSeen = gl_layer::MatrixGeneration();
-    gl_layer::Multiply(gl_layer::Projection(), gl_layer::Modelview(), modelviewProjection);
-    NormalMatrix(gl_layer::Modelview(), normalMatrix);
+    gl_layer::Multiply(gl_layer::Projection(), gl_layer::Modelview(), &transform[0][0]);
+    NormalMatrix(gl_layer::Modelview(), &transform[kNormalColumns]);
   }
   const gl_layer::Shading& shading = gl_layer::CurrentShading();
   UniformValues now;
-  std::memcpy(now.modelviewProjection, modelviewProjection, sizeof modelviewProjection);
-  std::memcpy(now.normalMatrix, normalMatrix, sizeof normalMatrix);
+  std::memcpy(now.transform, transform, sizeof transform);
   now.switches[0] = shading.lighting, now.switches[1] = shading.light0;
   now.switches[2] = shading.normalize;
   for (int r = 0; r < kReflectances; ++r) {
@@ -244,12 +246,8 @@ UniformValues UniformsNow() {
 }
 
 void SendUniforms(const UniformValues& now) {
-  if (StoreIfChanged(sent.modelviewProjection, now.modelviewProjection)) {
-    emscripten_glUniformMatrix4fv(uniforms.modelviewProjection, 1, GL_FALSE,
-                                  now.modelviewProjection);
-  }
-  if (StoreIfChanged(sent.normalMatrix, now.normalMatrix)) {
-    emscripten_glUniformMatrix3fv(uniforms.normalMatrix, 1, GL_FALSE, now.normalMatrix);
+  if (StoreIfChanged(sent.transform, now.transform)) {
+    emscripten_glUniform4fv(uniforms.transform, kTransformColumns, &now.transform[0][0]);
   }
   if (StoreIfChanged(sent.switches, now.switches)) {
     emscripten_glUniform1i(uniforms.lighting, now.switches[0]);
@@ -286,29 +284,43 @@ struct OpenPrimitive {
 
 // The scene's vertices stay the same from frame to frame, only the matrices
 // move them, so they go to WebGL again only when they change: comparing them
-// costs less than the upload.
+// costs less than the upload. Each is compared as it is gathered, with the
+// vertex uploaded in its place, while both are at hand. A vertex gathered and
+// then dropped (a part-triangle) may leave `likeUploaded` false for nothing,
+// which costs only an upload.
 // Compared eight bytes at a time: libc's memcmp goes byte by byte.
-bool UploadedAlready() {
-  if (gathered.size() != uploaded.size()) return false;
-  const std::size_t bytes = gathered.size() * sizeof(gl_layer::Vertex);
+bool SameBytes(const gl_layer::Vertex& a, const gl_layer::Vertex& b) {
   static_assert(sizeof(gl_layer::Vertex) % sizeof(std::uint64_t) == 0, "whole words");
-  const auto* now = reinterpret_cast<const unsigned char*>(gathered.data());
-  const auto* before = reinterpret_cast<const unsigned char*>(uploaded.data());
-  for (std::size_t i = 0; i < bytes; i += sizeof(std::uint64_t)) {
-    std::uint64_t a, b;
-    std::memcpy(&a, now + i, sizeof a);
-    std::memcpy(&b, before + i, sizeof b);
-    if (a != b) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(&a);
+  const auto* q = reinterpret_cast<const unsigned char*>(&b);
+  std::uint64_t difference = 0;
+  for (std::size_t i = 0; i < sizeof a; i += sizeof(std::uint64_t)) {
+    std::uint64_t x, y;
+    std::memcpy(&x, p + i, sizeof x);
+    std::memcpy(&y, q + i, sizeof y);
+    difference |= x ^ y;
   }
-  return true;
+  return difference == 0;
+}
+
+void Gather(const gl_layer::Vertex& vertex) {
+  const std::size_t at = gathered.size();
+  gathered.push_back(vertex);
+  if (likeUploaded) likeUploaded = at < uploaded.size() && SameBytes(uploaded[at], vertex);
 }
 
 void Upload() {
-  if (UploadedAlready()) return;
+  if (likeUploaded && gathered.size() == uploaded.size()) return;
   emscripten_glBufferData(GL_ARRAY_BUFFER,
                           static_cast<GLsizeiptr>(gathered.size() * sizeof(gl_layer::Vertex)),
                           gathered.data(), GL_DYNAMIC_DRAW);
   uploaded = gathered;
+}
+
+void ClearGathered() {
+  gathered.clear();
+  segments.clear();
+  likeUploaded = true;
 }
 
 void DrawGathered() {
@@ -320,8 +332,7 @@ void DrawGathered() {
                               static_cast<GLsizei>(segment.count));
     }
   }
-  gathered.clear();
-  segments.clear();
+  ClearGathered();
 }
 
 GLenum ModeOf(gl_layer::Primitive primitive) { return kModes[static_cast<int>(primitive)]; }
@@ -330,8 +341,8 @@ GLenum ModeOf(gl_layer::Primitive primitive) { return kModes[static_cast<int>(pr
 // length is odd, so that the next strip's triangles keep their facing.
 void JoinStrip(const Segment& segment) {
   const gl_layer::Vertex last = gathered.back();
-  gathered.push_back(last);
-  if ((gathered.size() - segment.first) % 2 == 0) gathered.push_back(last);
+  Gather(last);
+  if ((gathered.size() - segment.first) % 2 == 0) Gather(last);
   current.doubleNext = true;
 }
 
@@ -356,9 +367,9 @@ void BeginPrimitive(Primitive primitive) {
 
 void AddVertex(const Vertex& vertex) {
   if (lost) return;
-  gathered.push_back(vertex);
+  Gather(vertex);
   if (current.doubleNext) {
-    gathered.push_back(vertex);
+    Gather(vertex);
     current.doubleNext = false;
   }
 }
@@ -426,8 +437,7 @@ void Prepare() {
 }
 
 void ContextLost() {
-  gathered.clear();
-  segments.clear();
+  ClearGathered();
   lost = true;
   build = Build::kNone;
 }
