@@ -2,7 +2,8 @@
 // arrays. Either way each primitive's vertices are gathered in WebAssembly's
 // memory, with the normal and colour current at each: those between glBegin
 // and glEnd, and those that glDrawArrays and glDrawElements find in the
-// arrays or the indices name, in the indices' order.
+// arrays or the indices name, in the indices' order. While a recording is
+// made, they go into it instead (recording.h).
 
 #include <GL/gl.h>
 
@@ -10,6 +11,7 @@
 #include <cstddef>
 
 #include "layer.h"
+#include "recording.h"
 
 namespace {
 
@@ -33,6 +35,19 @@ GLfloat currentNormal[3] = {0, 0, 1};  // GL's initial normal and colour
 GLfloat currentColour[4] = {1, 1, 1, 1};
 
 bool inBegin = false;
+gl_layer::Recording* recording = nullptr;
+
+void Begin(gl_layer::Primitive primitive) {
+  if (recording) {
+    recording->primitives.push_back({primitive, 0});
+  } else {
+    gl_layer::BeginPrimitive(primitive);
+  }
+}
+
+void End() {
+  if (!recording) gl_layer::EndPrimitive();
+}
 
 bool ToPrimitive(GLenum mode, gl_layer::Primitive* primitive) {
   using gl_layer::Primitive;
@@ -60,6 +75,14 @@ ClientArray* ClientArrayFor(GLenum array) {
 }
 
 void Add(const GLfloat* position, const GLfloat* normal) {
+  if (recording) {
+    gl_layer::RecordedVertex vertex;
+    std::copy(position, position + 3, vertex.position);
+    std::copy(normal, normal + 3, vertex.normal);
+    recording->vertices.push_back(vertex);
+    ++recording->primitives.back().count;
+    return;
+  }
   gl_layer::Vertex vertex;
   std::copy(position, position + 3, vertex.position);
   std::copy(normal, normal + 3, vertex.normal);
@@ -93,6 +116,19 @@ namespace gl_layer {
 
 const float* CurrentColour() { return currentColour; }
 
+void Record(Recording* into) { recording = into; }
+
+void Replay(const Recording& replayed) {
+  const RecordedVertex* vertex = replayed.vertices.data();
+  for (const RecordedPrimitive& primitive : replayed.primitives) {
+    BeginPrimitive(primitive.primitive);
+    for (std::size_t i = 0; i < primitive.count; ++i, ++vertex) {
+      Add(vertex->position, vertex->normal);
+    }
+    EndPrimitive();
+  }
+}
+
 }  // namespace gl_layer
 
 extern "C" {
@@ -104,13 +140,13 @@ void glBegin(GLenum mode) {
     return;
   }
   inBegin = true;
-  gl_layer::BeginPrimitive(primitive);
+  Begin(primitive);
 }
 
 void glEnd() {
   if (!inBegin) return;
   inBegin = false;
-  gl_layer::EndPrimitive();
+  End();
 }
 
 void glNormal3fv(const GLfloat* n) { std::copy(n, n + 3, currentNormal); }
@@ -173,9 +209,9 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     return;
   }
   if (!ArraysDrawable("glDrawArrays")) return;
-  gl_layer::BeginPrimitive(primitive);
+  Begin(primitive);
   for (GLsizei i = 0; i < count; ++i) AddElement(static_cast<std::size_t>(first + i));
-  gl_layer::EndPrimitive();
+  End();
 }
 
 void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
@@ -190,9 +226,9 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
   }
   if (!ArraysDrawable("glDrawElements")) return;
   const GLushort* index = static_cast<const GLushort*>(indices);
-  gl_layer::BeginPrimitive(primitive);
+  Begin(primitive);
   for (GLsizei i = 0; i < count; ++i) AddElement(index[i]);
-  gl_layer::EndPrimitive();
+  End();
 }
 
 }  // extern "C"
