@@ -26,8 +26,10 @@ EM_JS(void, StartFrameLoop, (), {
     try {
       more = _vireloop_frame();
     } catch (fault) {
-      // Thrown on from the page's own script, the fault keeps its message
-      // for the page's handler even where it began in another script.
+      // Not a catch for nothing: a fault that began in another script (one
+      // that wraps WebGL's calls, an extension's or a test's) reaches the
+      // page's error handler as "Script error." alone in Chromium, unless
+      // it is thrown on from the page's own script, as here.
       throw fault;
     }
     if (more) requestAnimationFrame(tick);
