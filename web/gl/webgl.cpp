@@ -97,8 +97,6 @@ enum class Build { kNone, kStarted, kReady, kRefused } build = Build::kNone;
 GLuint shaders[2] = {};  // vertex, fragment
 GLuint program = 0;
 GLuint buffer = 0;
-std::vector<gl_layer::Vertex> uploaded;  // what the buffer holds
-bool likeUploaded = true;                // every vertex gathered so far is the one uploaded there
 Uniforms uniforms;
 UniformValues sent;
 bool sentValid = false;
@@ -166,9 +164,21 @@ void StartBuild() {
   build = Build::kStarted;
 }
 
+// The vertices gathered since the last draw, in place over those drawn then:
+// the scene's vertices stay the same from frame to frame, only the matrices
+// move them, so a vertex is written only where it differs from the one in
+// its place, and the vertices go to WebGL again only where one did, or
+// their number changed. Comparing them costs less than the upload.
+struct Gathered {
+  std::vector<gl_layer::Vertex> vertices;  // past `count`, those of earlier draws
+  std::size_t count = 0;
+  std::size_t uploaded = 0;  // how many the WebGL buffer holds
+  bool changed = true;       // a vertex has been written since the upload
+} gathered;
+
 void SetUpVertexBuffer() {
-  uploaded.clear();
-  likeUploaded = false;
+  gathered.uploaded = 0;
+  gathered.changed = true;
   emscripten_glGenBuffers(1, &buffer);
   emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
   const auto attribute = [](Attribute index, GLint size, std::size_t offset) {
@@ -274,7 +284,6 @@ struct Segment {
   UniformValues state;
 };
 
-std::vector<gl_layer::Vertex> gathered;
 std::vector<Segment> segments;
 
 struct OpenPrimitive {
@@ -282,12 +291,6 @@ struct OpenPrimitive {
   bool doubleNext;    // its first vertex, doubled, joins it to a strip before
 } current{0, false};
 
-// The scene's vertices stay the same from frame to frame, only the matrices
-// move them, so they go to WebGL again only when they change: comparing them
-// costs less than the upload. Each is compared as it is gathered, with the
-// vertex uploaded in its place, while both are at hand. A vertex gathered and
-// then dropped (a part-triangle) may leave `likeUploaded` false for nothing,
-// which costs only an upload.
 // Compared eight bytes at a time: libc's memcmp goes byte by byte.
 bool SameBytes(const gl_layer::Vertex& a, const gl_layer::Vertex& b) {
   static_assert(sizeof(gl_layer::Vertex) % sizeof(std::uint64_t) == 0, "whole words");
@@ -303,24 +306,32 @@ bool SameBytes(const gl_layer::Vertex& a, const gl_layer::Vertex& b) {
   return difference == 0;
 }
 
+// A vertex gathered and then dropped (a part-triangle) may leave `changed`
+// set for nothing, which costs only an upload.
 void Gather(const gl_layer::Vertex& vertex) {
-  const std::size_t at = gathered.size();
-  gathered.push_back(vertex);
-  if (likeUploaded) likeUploaded = at < uploaded.size() && SameBytes(uploaded[at], vertex);
+  std::vector<gl_layer::Vertex>& vertices = gathered.vertices;
+  if (gathered.count == vertices.size()) {
+    vertices.push_back(vertex);
+    gathered.changed = true;
+  } else if (!SameBytes(vertices[gathered.count], vertex)) {
+    vertices[gathered.count] = vertex;
+    gathered.changed = true;
+  }
+  ++gathered.count;
 }
 
 void Upload() {
-  if (likeUploaded && gathered.size() == uploaded.size()) return;
+  if (!gathered.changed && gathered.count == gathered.uploaded) return;
   emscripten_glBufferData(GL_ARRAY_BUFFER,
-                          static_cast<GLsizeiptr>(gathered.size() * sizeof(gl_layer::Vertex)),
-                          gathered.data(), GL_DYNAMIC_DRAW);
-  uploaded = gathered;
+                          static_cast<GLsizeiptr>(gathered.count * sizeof(gl_layer::Vertex)),
+                          gathered.vertices.data(), GL_DYNAMIC_DRAW);
+  gathered.uploaded = gathered.count;
+  gathered.changed = false;
 }
 
 void ClearGathered() {
-  gathered.clear();
+  gathered.count = 0;
   segments.clear();
-  likeUploaded = true;
 }
 
 void DrawGathered() {
@@ -340,9 +351,9 @@ GLenum ModeOf(gl_layer::Primitive primitive) { return kModes[static_cast<int>(pr
 // The strip so far ends with its last vertex repeated, once more where its
 // length is odd, so that the next strip's triangles keep their facing.
 void JoinStrip(const Segment& segment) {
-  const gl_layer::Vertex last = gathered.back();
+  const gl_layer::Vertex last = gathered.vertices[gathered.count - 1];
   Gather(last);
-  if ((gathered.size() - segment.first) % 2 == 0) Gather(last);
+  if ((gathered.count - segment.first) % 2 == 0) Gather(last);
   current.doubleNext = true;
 }
 
@@ -357,11 +368,11 @@ void BeginPrimitive(Primitive primitive) {
   const bool joins = (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP) && !segments.empty() &&
                      segments.back().mode == mode &&
                      std::memcmp(&segments.back().state, &state, sizeof state) == 0;
-  if (!joins) segments.push_back({mode, gathered.size(), 0, state});
-  current = {gathered.size(), false};
-  if (joins && mode == GL_TRIANGLE_STRIP && gathered.size() > segments.back().first) {
+  if (!joins) segments.push_back({mode, gathered.count, 0, state});
+  current = {gathered.count, false};
+  if (joins && mode == GL_TRIANGLE_STRIP && gathered.count > segments.back().first) {
     JoinStrip(segments.back());
-    current.first = gathered.size();
+    current.first = gathered.count;
   }
 }
 
@@ -379,9 +390,9 @@ void EndPrimitive() {
   if (lost || segments.empty()) return;
   Segment& segment = segments.back();
   if (segment.mode == GL_TRIANGLES) {
-    gathered.resize(current.first + (gathered.size() - current.first) / 3 * 3);
+    gathered.count = current.first + (gathered.count - current.first) / 3 * 3;
   }
-  segment.count = gathered.size() - segment.first;
+  segment.count = gathered.count - segment.first;
 }
 
 void FinishDrawing() {
