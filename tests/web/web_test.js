@@ -88,6 +88,12 @@ function frameRows(frame, from, rows) {
   };
 }
 
+function redAndBlueExchanged(frame) {
+  const rgb = Buffer.from(frame.rgb);
+  for (let i = 0; i < rgb.length; i += 3) [rgb[i], rgb[i + 2]] = [rgb[i + 2], rgb[i]];
+  return {width: frame.width, height: frame.height, rgb};
+}
+
 // What the page draws and asks for over `ms`: frames, and timers and
 // animation frames by name.
 async function activityOver(run, ms) {
@@ -136,6 +142,25 @@ const checks = {
       expect(
           differences.every((d) => !withinTolerance(d, Number(pixels))),
           'a frame of the broken page passes the frame check');
+    });
+  },
+
+  // changed-vertices PAGE SHAPE T0,T1,T2: a page whose colours have red and
+  // blue exchanged at T1 alone, the same pose as at T0 and T2, draws at T1
+  // the frame of T0 with those channels exchanged, and at T2 that frame
+  // again: what changes from frame to frame reaches WebGL, and changes back.
+  async 'changed-vertices'(browser, changingPage, shape, moments) {
+    const {width, height} = parseShape(shape);
+    await withPage(browser, {width, height, page: changingPage}, async (run) => {
+      const [before, during, after] = parseMoments(moments);
+      const first = await run.frameAt(before);
+      const exchanged = compareFrames(await run.frameAt(during), redAndBlueExchanged(first));
+      const again = compareFrames(await run.frameAt(after), first);
+      console.log(
+          `at ${during} ms ${exchanged.pixels} pixels differ from the frame of ${before} ms ` +
+          `with red and blue exchanged; at ${after} ms ${again.pixels} from that frame`);
+      expect(exchanged.pixels === 0, 'the changed colours were not drawn');
+      expect(again.pixels === 0, 'the colours changed back were not drawn');
     });
   },
 
