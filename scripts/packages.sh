@@ -8,13 +8,13 @@
 shopt -s inherit_errexit
 
 # The Debian releases that Vireloop is built and tested on, whose packages
-# the scripts name: the stable ones, and testing, by the codename of the
-# release it will become, as the early warning of what that release breaks.
-STABLE_RELEASES=(bookworm trixie)
+# the scripts name: the stable ones, by the number users know them by and
+# their codename, and testing, by the codename of the release it will
+# become, as the early warning of what that release breaks.
+STABLE_NUMBERED=(12:bookworm 13:trixie)
+STABLE_RELEASES=("${STABLE_NUMBERED[@]#*:}")
 TESTING_RELEASE=forky
 KNOWN_RELEASES=("${STABLE_RELEASES[@]}" "$TESTING_RELEASE")
-# Their numbers, as users know them, for messages.
-declare -A RELEASE_NUMBER=([bookworm]=12 [trixie]=13 [forky]=testing)
 
 # The passes of the suite, in the order scripts/test runs them
 # (docs/testing.md): those of the machine's own build, then the web page,
@@ -135,8 +135,7 @@ PACKAGES_UNAVAILABLE=75
 # refuse_release PACKAGES WHY: says in one line that this system is not one
 # that the scripts install PACKAGES on, and stops.
 refuse_release() {
-  local release names=()
-  for release in "${KNOWN_RELEASES[@]}"; do names+=("${RELEASE_NUMBER[$release]}"); done
+  local names=("${STABLE_NUMBERED[@]%:*}" testing)
   local all="${names[*]:0:${#names[@]}-1}"
   echo "$(basename "$0"): needs Debian ${all// /, } or ${names[-1]}, or another system built on Debian or" \
     "Ubuntu, with apt, to install $1 $2; $(os_release PRETTY_NAME "this system") is none of these:" \
