@@ -42,7 +42,7 @@ function countAnimationFrames() {
 
 // Runs in a page before its own script, in runs of their own: notes when
 // (performance.now(), ms) the WebAssembly is handed to the browser and is
-// ready, when the WebGL context is made and when the first frame is flushed.
+// ready, when the WebGL context is made and when the first frame is drawn.
 function notePhases() {
   const phases = {};
   window.__benchPhases = phases;
@@ -59,10 +59,10 @@ function notePhases() {
     phases.context ??= performance.now();
     return getContext.apply(this, args);
   };
-  const flush = WebGLRenderingContext.prototype.flush;
-  WebGLRenderingContext.prototype.flush = function() {
-    phases.flushed ??= performance.now();
-    return flush.call(this);
+  const drawArrays = WebGLRenderingContext.prototype.drawArrays;
+  WebGLRenderingContext.prototype.drawArrays = function(...args) {
+    phases.drawn ??= performance.now();
+    return drawArrays.apply(this, args);
   };
 }
 
@@ -276,7 +276,7 @@ async function main() {
       ` page's first frame is painted ${ms(phases.painted)} ms after its navigation: its` +
       ` WebAssembly, inflated, reaches the browser at ${ms(phases.instantiate)} ms and is` +
       ` ready at ${ms(phases.instantiated)} ms; the program makes its WebGL context at ${
-          ms(phases.context)} ms and flushes its first frame at ${ms(phases.flushed)} ms.`);
+          ms(phases.context)} ms and draws its first frame at ${ms(phases.drawn)} ms.`);
   const html = fs.readFileSync(pageFile, 'latin1');
   const kib = (bytes) => (bytes / 1024).toFixed(0);
   const {emscripten, wasm, own} = parts(html);

@@ -69,19 +69,20 @@ async function waitFor(what, probe) {
   }
 }
 
-// Runs in a page before its own script: counts its frames by their flush, the
-// last GL call of each, noting when the first came (performance.now(), ms)
-// and the page's clock at each, where a test sets one (window.__vireloopClock).
+// Runs in a page before its own script: counts its frames by their clear, the
+// first WebGL call of each (the rest of it follows in the same task), noting
+// when the first came (performance.now(), ms) and the page's clock at each,
+// where a test sets one (window.__vireloopClock).
 function countFrames() {
   if (window.__vireloopFrames) return;  // inserted into the page, and run before it too
   const frames = {count: 0, first: null, clocks: []};
   window.__vireloopFrames = frames;
-  const flush = WebGLRenderingContext.prototype.flush;
-  WebGLRenderingContext.prototype.flush = function() {
+  const clear = WebGLRenderingContext.prototype.clear;
+  WebGLRenderingContext.prototype.clear = function(mask) {
     frames.count += 1;
     if (frames.first === null) frames.first = performance.now();
     if (window.__vireloopClock) frames.clocks.push(window.__vireloopClock());
-    return flush.call(this);
+    return clear.call(this, mask);
   };
 }
 
@@ -241,7 +242,7 @@ class PageWatch {
     });
   }
 
-  flushCount() { return this.evaluate(() => window.__vireloopFrames.count); }
+  frameCount() { return this.evaluate(() => window.__vireloopFrames.count); }
 
   // The timers and frames the page asked for while hidden, by name; and
   // those once the page had been told that it was hidden.
@@ -254,12 +255,12 @@ class PageWatch {
   // the top, as a PPM file has them. The clock stays at 0 until the program
   // has drawn its first frame, so that GLUT's elapsed time starts there.
   async frameAt(ms) {
-    await this.waitForFrames('the first frame', (flushes) => flushes.length > 0);
+    await this.waitForFrames('the first frame', (drawn) => drawn.length > 0);
     const since = await this.evaluate((t) => {
       window.__vireloopTest.setClock(t);
       return window.__vireloopFrames.clocks.length;
     }, ms);
-    await this.waitForFrames(`a frame at ${ms} ms`, (flushes) => flushes.slice(since).includes(ms));
+    await this.waitForFrames(`a frame at ${ms} ms`, (drawn) => drawn.slice(since).includes(ms));
     const frame = await this.evaluate(() => {
       const gl = window.__vireloopTest.seen.gl;
       const width = gl.drawingBufferWidth;

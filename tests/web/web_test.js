@@ -97,10 +97,10 @@ function redAndBlueExchanged(frame) {
 // What the page draws and asks for over `ms`: frames, and timers and
 // animation frames by name.
 async function activityOver(run, ms) {
-  const flushes = await run.flushCount();
+  const drawn = await run.frameCount();
   const asked = (await run.asked()).length;
   await sleep(ms);
-  return {frames: (await run.flushCount()) - flushes, asked: (await run.asked()).slice(asked)};
+  return {frames: (await run.frameCount()) - drawn, asked: (await run.asked()).slice(asked)};
 }
 
 // Takes the page's WebGL context away, as a browser does, and waits until
@@ -245,10 +245,10 @@ const checks = {
           !lost.asked.includes('requestAnimationFrame'),
           'the page asked for animation frames while lost');
 
-      const since = await run.flushCount();
+      const since = await run.frameCount();
       const restored = Date.now();
       await run.evaluate(() => window.__vireloopTest.loseContext.restoreContext());
-      await waitFor('a frame after the restore', async () => (await run.flushCount()) > since);
+      await waitFor('a frame after the restore', async () => (await run.frameCount()) > since);
       console.log(`restored: the first frame came ${Date.now() - restored} ms later`);
       const [difference] = await frameDifferences(run, width, height, [2500]);
       expect(
@@ -266,10 +266,10 @@ const checks = {
       await run.frameAt(500);
       const beforeLoss = Date.now();
       await loseContext(run);
-      const flushes = await run.flushCount();
+      const drawn = await run.frameCount();
       const message = await waitFor('a message', () => run.message().then((m) => m || false));
       const after = Date.now() - beforeLoss;  // at least the time since the loss
-      const frames = (await run.flushCount()) - flushes;
+      const frames = (await run.frameCount()) - drawn;
       console.log(`message after ${after} ms: "${message}"; ${frames} frames since the loss`);
       expect(after >= 3000, 'the page spoke before 3 s');
       expect(
@@ -444,10 +444,10 @@ const checks = {
       await other.bringToFront();
       await waitFor(
           'the page to be hidden', () => run.evaluate(() => document.visibilityState === 'hidden'));
-      const flushes = await run.flushCount();
+      const drawn = await run.frameCount();
       // Browsers that still run a hidden page's frames do so once a second.
       await sleep(2500);
-      const frames = (await run.flushCount()) - flushes;
+      const frames = (await run.frameCount()) - drawn;
       const asked = await run.askedOnceToldHidden();
       const before = await run.askedWhileHidden();
       console.log(
@@ -481,7 +481,7 @@ const checks = {
         const after = await run.askedWhileHidden();
         return after.length === before && after;
       });
-      const frames = await run.flushCount();
+      const frames = await run.frameCount();
       console.log(
           `opened hidden: ${frames} frames; asked for ${asked.length} callbacks as it` +
           ` started (${asked.join(', ')}), then none for ${quietMs} ms`);
@@ -502,7 +502,7 @@ const checks = {
       expect(/WebGL/.test(message), 'the message does not name WebGL');
       await sleep(500);
       expect(run.errors.length === 0, 'the page raised an error');
-      expect(await run.flushCount() === 0, 'the page drew frames');
+      expect(await run.frameCount() === 0, 'the page drew frames');
     });
   },
 };
