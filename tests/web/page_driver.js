@@ -255,12 +255,12 @@ class PageWatch {
   // the top, as a PPM file has them. The clock stays at 0 until the program
   // has drawn its first frame, so that GLUT's elapsed time starts there.
   async frameAt(ms) {
-    await this.waitForFrames('the first frame', (drawn) => drawn.length > 0);
+    await this.waitForFrames('the first frame', (clocks) => clocks.length > 0);
     const since = await this.evaluate((t) => {
       window.__vireloopTest.setClock(t);
       return window.__vireloopFrames.clocks.length;
     }, ms);
-    await this.waitForFrames(`a frame at ${ms} ms`, (drawn) => drawn.slice(since).includes(ms));
+    await this.waitForFrames(`a frame at ${ms} ms`, (clocks) => clocks.slice(since).includes(ms));
     const frame = await this.evaluate(() => {
       const gl = window.__vireloopTest.seen.gl;
       const width = gl.drawingBufferWidth;
