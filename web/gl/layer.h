@@ -59,7 +59,6 @@ void SetDepthTest(bool enabled);
 void SetViewport(int x, int y, int width, int height);
 void Viewport(int viewport[4]);  // as last set: x, y, width, height
 void Clear(bool colour, bool depth, bool stencil);
-void Flush();
 // GL_MAX_VIEWPORT_DIMS, asked of the context once.
 void MaxViewportDims(int dims[2]);
 

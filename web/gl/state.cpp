@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <set>
 
+#include "context.h"
 #include "layer.h"
 
 namespace {
@@ -104,7 +105,10 @@ void glClear(GLbitfield mask) {
                   mask & GL_STENCIL_BUFFER_BIT);
 }
 
-void glFlush() { gl_layer::Flush(); }
+// Draws what the layer gathered, and makes no WebGL flush: WebGL flushes a
+// frame itself when the browser shows it, and a flush of the page's own
+// would cost one more round to the GPU process in every frame.
+void glFlush() { gl_layer::FinishDrawing(); }
 
 void glGetIntegerv(GLenum name, GLint* values) {
   if (name == GL_VIEWPORT) {

@@ -426,10 +426,6 @@ void Clear(bool colour, bool depth, bool stencil) {
                      (stencil ? GL_STENCIL_BUFFER_BIT : 0));
 }
 
-// WebGL flushes a frame itself when the browser shows it; a flush of the
-// page's own would cost one more round to the GPU process in every frame.
-void Flush() { FinishDrawing(); }
-
 void MaxViewportDims(int dims[2]) {
   if (maxViewport[0] == 0 && !lost) emscripten_glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
   dims[0] = maxViewport[0], dims[1] = maxViewport[1];
