@@ -365,8 +365,7 @@ void BeginPrimitive(Primitive primitive) {
   if (lost) return;
   const UniformValues state = UniformsNow();
   const GLenum mode = ModeOf(primitive);
-  const bool joins = (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP) && !segments.empty() &&
-                     segments.back().mode == mode &&
+  const bool joins = !segments.empty() && segments.back().mode == mode &&
                      std::memcmp(&segments.back().state, &state, sizeof state) == 0;
   if (!joins) segments.push_back({mode, gathered.count, 0, state});
   current = {gathered.count, false};
